@@ -1,0 +1,158 @@
+// Picture files are the program's only outside input, so every structural promise a bitmap
+// header makes is checked against the bytes that are really there before Qt decodes it.
+#include "PictureFile.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 FileHeaderSize = 14;
+
+quint32 readLe(const QByteArray &bytes, qint64 at, int width)
+{
+    quint32 value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<quint8>(bytes[static_cast<qsizetype>(at + i)]);
+    return value;
+}
+
+[[noreturn]] void fail(const char *reason) { throw PictureError(reason); }
+
+void checkStructure(const QByteArray &bytes)
+{
+    const qint64 size = bytes.size();
+    if (size < FileHeaderSize)
+        fail("file too short");
+    if (bytes[0] != 'B' || bytes[1] != 'M')
+        fail("not a bitmap");
+    if (size < FileHeaderSize + 4)
+        fail("file too short");
+
+    const qint64 headerSize = readLe(bytes, 14, 4);
+    if (headerSize < 12)
+        fail("not a bitmap: unknown header");
+    if (FileHeaderSize + headerSize > size)
+        fail("bitmap header cut short");
+
+    const bool core = headerSize == 12;
+    const qint64 width = core ? static_cast<qint16>(readLe(bytes, 18, 2))
+                              : static_cast<qint32>(readLe(bytes, 18, 4));
+    const qint64 height = core ? static_cast<qint16>(readLe(bytes, 20, 2))
+                               : static_cast<qint32>(readLe(bytes, 22, 4));
+    const quint32 bitCount = readLe(bytes, core ? 24 : 28, 2);
+    const quint32 compression = headerSize >= 20 ? readLe(bytes, 30, 4) : 0;
+    const qint64 coloursUsed = headerSize >= 36 ? readLe(bytes, 46, 4) : 0;
+
+    constexpr quint32 biRgb = 0, biBitfields = 3, biAlphaBitfields = 6;
+    qint64 end = FileHeaderSize + headerSize;
+    if (headerSize == 40 && (compression == biBitfields || compression == biAlphaBitfields)) {
+        end += compression == biBitfields ? 12 : 16;
+        if (end > size)
+            fail("colour masks cut short");
+    }
+
+    const qint64 entries = coloursUsed != 0 ? coloursUsed : (bitCount <= 8 ? 1LL << bitCount : 0);
+    end += entries * (core ? 3 : 4);
+    if (end > size)
+        fail("colour table cut short");
+
+    const bool unpacked =
+        compression == biRgb || compression == biBitfields || compression == biAlphaBitfields;
+    if (unpacked && width > 0 && height != 0 && bitCount > 0 && bitCount <= 32) {
+        const qint64 rowBytes = (width * bitCount + 31) / 32 * 4;
+        const qint64 rows = height < 0 ? -height : height;
+        const qint64 pixelsAt = readLe(bytes, 10, 4);
+        if (pixelsAt + rowBytes * rows > size)
+            fail("pixel rows cut short");
+    }
+}
+
+// Closes the file whatever the outcome of the read.
+struct OpenFile {
+    int fd;
+    ~OpenFile() { ::close(fd); }
+};
+
+// Opens without blocking so that a FIFO or a device can't hang the window, and insists on a
+// regular file before reading a byte.
+QByteArray readWholeFile(const QString &fileName)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw PictureError(std::strerror(errno));
+    const OpenFile file{fd};
+
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        throw PictureError(std::strerror(errno));
+    if (S_ISDIR(status.st_mode))
+        fail("it is a folder, not a picture file");
+    if (!S_ISREG(status.st_mode))
+        fail("it is not a regular file");
+    if (status.st_size > PictureFile::MaxFileSize)
+        fail("file too large");
+
+    QByteArray bytes;
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw PictureError(std::strerror(errno));
+        if (got == 0)
+            return bytes;
+        // The file may grow while it is read.
+        if (bytes.size() + got > PictureFile::MaxFileSize)
+            fail("file too large");
+        bytes.append(chunk, static_cast<qsizetype>(got));
+    }
+}
+
+} // namespace
+
+QImage PictureFile::decodeBitmap(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    checkStructure(bytes);
+
+    QImageReader::setAllocationLimit(MaxImageMegabytes);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
+    QImage image = reader.read();
+    if (image.isNull())
+        fail("the bitmap data can't be decoded");
+
+    // The picture area shows no transparency.
+    // The picture area shows no transparency; unpremultiplied first, so that the colours of
+    // fully transparent pixels survive.
+    if (image.hasAlphaChannel())
+        image = image.convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_RGB32);
+    return image;
+}
+
+QImage PictureFile::read(const QString &fileName)
+{
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    try {
+        if (QFileInfo(fileName).suffix().toLower() != QLatin1String("bmp"))
+            fail("no picture reader for this kind of file");
+        return decodeBitmap(readWholeFile(fileName));
+    } catch (const PictureError &error) {
+        throw PictureError(
+            QStringLiteral("Cannot show the picture \"%1\": %2.").arg(path, error.what()).toStdString());
+    }
+}

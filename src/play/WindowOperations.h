@@ -1,4 +1,5 @@
-// The twelve operations through which the story acts on its window, the random source and the clock.
+// The twelve operations through which the story acts on its window, the random source and the
+// clock.
 #pragma once
 
 #include <string>

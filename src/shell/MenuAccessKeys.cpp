@@ -17,8 +17,8 @@ bool localeWantsAccessKeys(const char *lcAll, const char *lcMessages, const char
     if (locale == nullptr)
         return false;
     for (const char *language : {"ja", "zh", "ko"}) {
-        if (std::strncmp(locale, language, 2) == 0 && (locale[2] == '\0' || locale[2] == '_' ||
-                                                       locale[2] == '.' || locale[2] == '@'))
+        if (std::strncmp(locale, language, 2) == 0 &&
+            (locale[2] == '\0' || locale[2] == '_' || locale[2] == '.' || locale[2] == '@'))
             return true;
     }
     return false;

@@ -62,14 +62,12 @@ Outcome run(const Start &start, Click click, std::deque<int> draws = {},
     Transcript transcript;
     for (const std::string &line : window.transcript)
         transcript << QString::fromStdString(line);
-    return {transcript,       play.PlayState,    play.TalkCount,
-            play.TouchCount,  play.SimmerCount,  threw};
+    return {transcript, play.PlayState, play.TalkCount, play.TouchCount, play.SimmerCount, threw};
 }
 
-const Transcript Shake = {"MovePicture 24", "RepaintPicture", "Pause 40",
-                          "MovePicture 16", "RepaintPicture", "Pause 40",
-                          "MovePicture 24", "RepaintPicture", "Pause 40",
-                          "MovePicture 32"};
+const Transcript Shake = {"MovePicture 24", "RepaintPicture", "Pause 40",       "MovePicture 16",
+                          "RepaintPicture", "Pause 40",       "MovePicture 24", "RepaintPicture",
+                          "Pause 40",       "MovePicture 32"};
 
 const Transcript Alarm = {"LoadPicture files/potemu04.bmp",
                           "ShowLine ！",
@@ -138,11 +136,11 @@ void PlayTest::call()
 
     const Outcome outcome = run({}, Click::Button3, {greeting, introduction});
     QCOMPARE(line.count(QChar(0x3000)), 1);
-    QCOMPARE(outcome.transcript, (Transcript{"RandomBelow 3", "RandomBelow 3", "ShowLine " + line,
-                                             "LoadPicture files/potemu01.bmp",
-                                             "SetButtonCaption Button1 おはなしする",
-                                             "ShowButton Button1", "SetButtonCaption Button2 さわる",
-                                             "ShowButton Button2", "HideButton Button3"}));
+    QCOMPARE(outcome.transcript,
+             (Transcript{"RandomBelow 3", "RandomBelow 3", "ShowLine " + line,
+                         "LoadPicture files/potemu01.bmp", "SetButtonCaption Button1 おはなしする",
+                         "ShowButton Button1", "SetButtonCaption Button2 さわる",
+                         "ShowButton Button2", "HideButton Button3"}));
     QCOMPARE(outcome.state, psMeeting);
 }
 
@@ -160,8 +158,8 @@ void PlayTest::handlers_data()
     const QList<int> noDraws;
     auto row = [&](const char *name, Start start, Click click, QList<int> draws,
                    QStringList missing, Transcript transcript, Start end, bool fails = false) {
-        QTest::newRow(name) << start << click << draws << missing << withoutNotes(transcript)
-                            << end << fails;
+        QTest::newRow(name) << start << click << draws << missing << withoutNotes(transcript) << end
+                            << fails;
     };
     const Transcript bye = {"ShowLine またね", "SetButtonCaption Button3 またね"};
 
@@ -177,8 +175,7 @@ void PlayTest::handlers_data()
             Transcript{"ShowLine ほ、放置プレイ…", "SetButtonCaption Button3 またね"} + ToFarewell,
             {psFarewell});
     row("N1 8", {psEaten}, Click::N1, noDraws, none,
-        Transcript{"SetButtonCaption Button3 みんなぽてむをたべよう！"} + ToFarewell,
-        {psFarewell});
+        Transcript{"SetButtonCaption Button3 みんなぽてむをたべよう！"} + ToFarewell, {psFarewell});
     row("N1 9", {psFarewell}, Click::N1, noDraws, none, ToFarewell, {psFarewell});
 
     // The call button after the call.
@@ -196,8 +193,7 @@ void PlayTest::handlers_data()
             none, {}, {state});
 
     // A failing load ends the call button's branch where it stands.
-    row("call, picture 01 missing", {psWaiting}, Click::Button3, {2, 1},
-        {"files/potemu01.bmp"},
+    row("call, picture 01 missing", {psWaiting}, Click::Button3, {2, 1}, {"files/potemu01.bmp"},
         {"RandomBelow 3", "RandomBelow 3", "ShowLine はいは～い♪　ぱせみお姉さんだぞ",
          "LoadPicture files/potemu01.bmp failed"},
         {psWaiting}, true);
@@ -210,8 +206,8 @@ void PlayTest::handlers_data()
 
     // Talking, in every state.
     for (PlayStateValue state : {psWaiting, psMeeting, psAlarm})
-        row(qPrintable(QStringLiteral("talk in %1").arg(state)), {state, 3}, Click::Button1,
-            {2, 7}, none, talk(3, "明日は晴れるかしら", 7), {state, 4});
+        row(qPrintable(QStringLiteral("talk in %1").arg(state)), {state, 3}, Click::Button1, {2, 7},
+            none, talk(3, "明日は晴れるかしら", 7), {state, 4});
     row("talk in 5 goes on counting", {psBoilOffered, 20}, Click::Button1, {0, 0}, none,
         talk(1, "ぽてむすき？", 0), {psBoilOffered, 21});
     row("talk 19", {psMeeting, 18}, Click::Button1, {1, 9}, none,
@@ -252,8 +248,7 @@ void PlayTest::handlers_data()
             Transcript{"RandomBelow 15", "LoadPicture files/potemu02.bmp"} + Shake,
             {psMeeting, 0, 6});
     row("touch 29", {psMeeting, 2, 28}, Click::Button2, {9}, none,
-        Transcript{"RandomBelow 15", "LoadPicture files/potemu02.bmp"} + Shake,
-        {psMeeting, 2, 29});
+        Transcript{"RandomBelow 15", "LoadPicture files/potemu02.bmp"} + Shake, {psMeeting, 2, 29});
     row("touch 30 brings the alarm", {psMeeting, 2, 29}, Click::Button2, {9}, none,
         Transcript{"RandomBelow 15", "LoadPicture files/potemu02.bmp"} + Shake + Alarm,
         {psAlarm, 2, 30});
@@ -264,8 +259,7 @@ void PlayTest::handlers_data()
     for (PlayStateValue state : {psWaiting, psAlarm, psAftermath})
         row(qPrintable(QStringLiteral("touch in %1").arg(state)), {state, 0, 3}, Click::Button2,
             noDraws, none, Shake, {state, 0, 4});
-    row("touch, picture 02 missing", {psMeeting, 0, 7}, Click::Button2, {1},
-        {"files/potemu02.bmp"},
+    row("touch, picture 02 missing", {psMeeting, 0, 7}, Click::Button2, {1}, {"files/potemu02.bmp"},
         {"RandomBelow 15", "ShowLine ちょっと…", "LoadPicture files/potemu02.bmp failed"},
         {psMeeting, 0, 7}, true);
     row("alarm, picture 04 missing", {psMeeting, 0, 29}, Click::Button2, {5},
@@ -368,8 +362,8 @@ void PlayTest::storyToTheEatenEnd()
     window.draws = {0, 0};
     play.Button3Click();
     QCOMPARE(play.PlayState, psMeeting);
-    checkShows(window, {"おはなしする", "さわる", "", "やあ　ぽてむぱせみさんだよ",
-                        "files/potemu01.bmp"});
+    checkShows(window,
+               {"おはなしする", "さわる", "", "やあ　ぽてむぱせみさんだよ", "files/potemu01.bmp"});
 
     for (int talk = 1; talk <= 20; ++talk) {
         window.draws = {talk % 3, talk % 10};

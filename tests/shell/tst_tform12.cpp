@@ -142,10 +142,7 @@ void TForm12Test::init()
     activate(m_form.get());
 }
 
-void TForm12Test::cleanup()
-{
-    m_form.reset();
-}
+void TForm12Test::cleanup() { m_form.reset(); }
 
 void TForm12Test::activate(QWidget *window)
 {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -27,6 +28,12 @@ quint32 readLe(const QByteArray &bytes, qint64 at, int width)
 
 [[noreturn]] void fail(const char *reason) { throw PictureError(reason); }
 
+bool isKnownHeaderSize(qint64 size)
+{
+    // Qt reads any other size as the 12-byte one, which would misread the rest.
+    return size == 12 || size == 40 || size == 64 || size == 108 || size == 124;
+}
+
 void checkStructure(const QByteArray &bytes)
 {
     const qint64 size = bytes.size();
@@ -38,7 +45,7 @@ void checkStructure(const QByteArray &bytes)
         fail("file too short");
 
     const qint64 headerSize = readLe(bytes, 14, 4);
-    if (headerSize < 12)
+    if (!isKnownHeaderSize(headerSize))
         fail("not a bitmap: unknown header");
     if (FileHeaderSize + headerSize > size)
         fail("bitmap header cut short");
@@ -49,28 +56,37 @@ void checkStructure(const QByteArray &bytes)
     const qint64 height = core ? static_cast<qint16>(readLe(bytes, 20, 2))
                                : static_cast<qint32>(readLe(bytes, 22, 4));
     const quint32 bitCount = readLe(bytes, core ? 24 : 28, 2);
-    const quint32 compression = headerSize >= 20 ? readLe(bytes, 30, 4) : 0;
-    const qint64 coloursUsed = headerSize >= 36 ? readLe(bytes, 46, 4) : 0;
+    const quint32 compression = core ? 0 : readLe(bytes, 30, 4);
+    const qint64 coloursUsed = core ? 0 : readLe(bytes, 46, 4);
 
-    constexpr quint32 biRgb = 0, biBitfields = 3, biAlphaBitfields = 6;
+    if (width <= 0 || height == 0)
+        fail("the picture has no size");
+    // Checked before Qt allocates anything, and with four bytes a pixel, as it is shown.
+    const qint64 rows = height < 0 ? -height : height;
+    constexpr qint64 MaxPixels = qint64{PictureFile::MaxImageMegabytes} * 1024 * 1024 / 4;
+    if (width > MaxPixels / rows)
+        fail("picture too large");
+
+    constexpr quint32 biRgb = 0, biBitfields = 3;
     qint64 end = FileHeaderSize + headerSize;
-    if (headerSize == 40 && (compression == biBitfields || compression == biAlphaBitfields)) {
-        end += compression == biBitfields ? 12 : 16;
+    // Only the longer headers carry the masks inside them.
+    if (headerSize < 108 && compression == biBitfields) {
+        end += 12;
         if (end > size)
             fail("colour masks cut short");
     }
 
     const qint64 entries = coloursUsed != 0 ? coloursUsed : (bitCount <= 8 ? 1LL << bitCount : 0);
+    if (bitCount <= 8 && entries > 256)
+        fail("colour table too large");
     end += entries * (core ? 3 : 4);
     if (end > size)
         fail("colour table cut short");
 
-    const bool unpacked =
-        compression == biRgb || compression == biBitfields || compression == biAlphaBitfields;
-    if (unpacked && width > 0 && height != 0 && bitCount > 0 && bitCount <= 32) {
+    // Run-length data may end early by design; the decoder stops at the end of the bytes.
+    if ((compression == biRgb || compression == biBitfields) && bitCount > 0 && bitCount <= 32) {
         const qint64 rowBytes = (width * bitCount + 31) / 32 * 4;
-        const qint64 rows = height < 0 ? -height : height;
-        const qint64 pixelsAt = readLe(bytes, 10, 4);
+        const qint64 pixelsAt = std::max<qint64>(readLe(bytes, 10, 4), end);
         if (pixelsAt + rowBytes * rows > size)
             fail("pixel rows cut short");
     }
@@ -132,11 +148,12 @@ QImage PictureFile::decodeBitmap(const QByteArray &bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp");
+    // Otherwise Qt offers the bytes to every image plugin in turn.
+    reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();
     if (image.isNull())
         fail("the bitmap data can't be decoded");
 
-    // The picture area shows no transparency.
     // The picture area shows no transparency; unpremultiplied first, so that the colours of
     // fully transparent pixels survive.
     if (image.hasAlphaChannel())
@@ -152,7 +169,8 @@ QImage PictureFile::read(const QString &fileName)
             fail("no picture reader for this kind of file");
         return decodeBitmap(readWholeFile(fileName));
     } catch (const PictureError &error) {
-        throw PictureError(
-            QStringLiteral("Cannot show the picture \"%1\": %2.").arg(path, error.what()).toStdString());
+        throw PictureError(QStringLiteral("Cannot show the picture \"%1\": %2.")
+                               .arg(path, error.what())
+                               .toStdString());
     }
 }

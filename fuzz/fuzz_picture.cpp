@@ -1,0 +1,22 @@
+// Any bytes at all must give a picture or a PictureError: no crash, hang, leak or stray
+// memory access, in our checks or in Qt's decoder behind them.
+#include "PictureFile.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    // Borrowed rather than copied, so that AddressSanitizer knows where the input ends.
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
+                                                     static_cast<qsizetype>(size));
+    try {
+        const QImage image = PictureFile::decodeBitmap(bytes);
+        // Reading every byte makes a short or uninitialised image buffer show.
+        volatile unsigned sum = 0;
+        for (qsizetype i = 0; i < image.sizeInBytes(); ++i)
+            sum = sum + image.constBits()[i];
+    } catch (const PictureError &) {
+    }
+    return 0;
+}

@@ -1,0 +1,203 @@
+"""The touch's shake, seen from the X server: the three positions reach the screen during
+the pauses, the picture comes back to its place, clicks made during a shake are handled
+afterwards in order, and each notice shows the window as its handler left it."""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+from Xlib import X, XK
+from Xlib.ext import xtest
+
+from harness import TITLE, Program, Session, application_title, wait_for
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+COLOURS = {1: (220, 0, 0), 2: (0, 0, 220), 3: (0, 160, 0), 4: (220, 220, 0), 5: (0, 200, 200),
+           6: (200, 0, 200), 7: (120, 60, 0), 8: (255, 128, 0), 9: (60, 60, 60),
+           10: (0, 90, 160)}
+
+
+def solid_bitmap(path, colour, width=210, height=180):
+    row = bytes((colour[2], colour[1], colour[0])) * width
+    row += b"\0" * ((4 - len(row) % 4) % 4)
+    pixels = row * height
+    header = b"BM" + (54 + len(pixels)).to_bytes(4, "little") + b"\0" * 4 + (54).to_bytes(4, "little")
+    info = (40).to_bytes(4, "little") + width.to_bytes(4, "little") + height.to_bytes(4, "little")
+    info += (1).to_bytes(2, "little") + (24).to_bytes(2, "little") + b"\0" * 24
+    with open(path, "wb") as out:
+        out.write(header + info + pixels)
+
+
+def test_pictures():
+    folder = tempfile.mkdtemp(prefix="potemu-pictures-")
+    for number, colour in COLOURS.items():
+        solid_bitmap(os.path.join(folder, f"potemu{number:02}.bmp"), colour)
+    return folder
+
+
+class Window:
+    """The program's window as a user meets it: client coordinates, clicks, keys, pixels."""
+
+    def __init__(self, session, program):
+        self.session, self.program, self.x = session, program, session.x
+        self.window = session.wait_for_window(TITLE)
+        wait_for(lambda: session.mapped(self.window), 10, "the window to be shown")
+        geometry = self.window.get_geometry()
+        origin = self.window.translate_coords(self.x.screen().root, 0, 0)
+        # The client area is the bottom 274x308 of the window, under the menu bar.
+        self.left, self.top = -origin.x, -origin.y + geometry.height - 308
+        self.root = self.x.screen().root
+
+    def pixel(self, x, y):
+        data = self.root.get_image(self.left + x, self.top + y, 1, 1, X.ZPixmap, 0xFFFFFFFF).data
+        return data[2], data[1], data[0]
+
+    def click(self, x, y):
+        xtest.fake_input(self.x, X.MotionNotify, x=self.left + x, y=self.top + y)
+        xtest.fake_input(self.x, X.ButtonPress, 1)
+        xtest.fake_input(self.x, X.ButtonRelease, 1)
+        self.x.sync()
+
+    def key(self, name):
+        code = self.x.keysym_to_keycode(XK.string_to_keysym(name))
+        xtest.fake_input(self.x, X.KeyPress, code)
+        xtest.fake_input(self.x, X.KeyRelease, code)
+        self.x.sync()
+
+    def picture_is(self, number):
+        return self.pixel(130, 100) == COLOURS[number]
+
+    def wait_for_picture(self, number, what):
+        wait_for(lambda: self.picture_is(number), 10, what)
+
+    def buttons(self):
+        """Which of the button row's places show a button: (Button1, Button2, gap)."""
+        white = (255, 255, 255)
+        return (self.pixel(20, 275) != white, self.pixel(250, 275) != white,
+                self.pixel(136, 275) != white)
+
+    def notice_up(self):
+        # Qt keeps an unmapped helper window with the application's title too.
+        return [window for window in self.session.windows_titled(application_title(self.program.binary))
+                if self.session.mapped(window)]
+
+    def wait_for_notice(self, what):
+        wait_for(self.notice_up, 10, what)
+
+    def close_notice(self):
+        # With no window manager, keys go to the window under the pointer.
+        notice = self.notice_up()[0]
+        geometry = notice.get_geometry()
+        origin = notice.translate_coords(self.root, 0, 0)
+        xtest.fake_input(self.x, X.MotionNotify, x=-origin.x + geometry.width // 2,
+                         y=-origin.y + geometry.height // 2)
+        self.key("Return")
+        wait_for(lambda: not self.notice_up(), 10, "the notice to close")
+
+
+BUTTON1, BUTTON2, BUTTON3 = (60, 275), (200, 275), (136, 275)
+
+
+def sample_touches(window, touches):
+    """Touches `touches` times in quick succession while a second process watches the
+    picture's left edge; returns the edges it saw, with their times."""
+    sampler = window.session.start(
+        [sys.executable, os.path.join(HERE, "shake_sampler.py"), window.session.name,
+         str(window.left), str(window.top + 100), "60", "3"],
+        stdout=subprocess.PIPE, text=True)
+    first = sampler.stdout.readline()
+    assert sampler.stdout.readline().strip() == "ready"
+    for _ in range(touches):
+        window.click(*BUTTON2)
+    out, _ = sampler.communicate(timeout=10)
+    changes = []
+    for line in [first] + out.splitlines():
+        millis, edge = line.split()
+        changes.append((float(millis), int(edge) - window.left))
+    return changes
+
+
+def collapse(edges):
+    return [edge for i, edge in enumerate(edges) if i == 0 or edges[i - 1] != edge]
+
+
+def check_shake(changes):
+    """One touch: 24, 16 and 24 each stay on the screen for their pause, then 32 again."""
+    edges = [edge for _, edge in changes]
+    assert edges == [32, 24, 16, 24, 32], f"edges seen: {edges}"
+    held = [later[0] - earlier[0] for earlier, later in zip(changes[1:], changes[2:])]
+    # 40 ms each, give or take the sampling.
+    assert all(hold >= 30 for hold in held), f"positions held for {held} ms"
+    assert sum(held) >= 110, f"the pauses took only {sum(held)} ms"
+
+
+def check_queued_shakes(changes, touches):
+    """Touches clicked during a shake run afterwards, one by one. Between two of them the
+    picture may not get back to 32 on the screen: the next touch moves it first."""
+    edges = [edge for _, edge in changes]
+    inner = collapse([edges[0]] + [edge for edge in edges[1:-1] if edge != 32] + [edges[-1]])
+    assert inner == collapse([32] + [24, 16, 24] * touches + [32]), f"edges seen: {edges}"
+
+
+def main(binary):
+    pictures = test_pictures()
+    with Session() as session:
+        program = Program(session, binary, pictures=pictures)
+        try:
+            window = Window(session, program)
+            window.click(*BUTTON3)
+            window.wait_for_picture(1, "picture 01 after the call")
+
+            # One touch, then two more, the second clicked while the first still shakes.
+            check_shake(sample_touches(window, 1))
+            check_queued_shakes(sample_touches(window, 3), 3)
+            assert window.picture_is(2)
+            print("shake: 24, 16, 24 each reached the screen, and a queued touch ran after")
+
+            for _ in range(25):
+                window.click(*BUTTON2)
+            window.click(*BUTTON2)  # the 30th
+            window.wait_for_notice("the alarm's notice")
+            window.wait_for_picture(4, "picture 04 while the alarm is open")
+            assert window.buttons() == (True, True, True), "only Button3 should be shown"
+            window.close_notice()
+            window.click(*BUTTON3)
+            window.wait_for_picture(5, "picture 05")
+            window.click(*BUTTON3)
+            window.wait_for_picture(6, "picture 06, the silent ending")
+            assert window.buttons() == (True, True, False), window.buttons()
+            print("alarm: picture 04 and only the call button while the notice is open")
+        finally:
+            program.remove()
+
+    with Session() as session:
+        program = Program(session, binary, pictures=pictures)
+        try:
+            window = Window(session, program)
+            window.click(*BUTTON3)
+            window.wait_for_picture(1, "picture 01 after the call")
+            for _ in range(20):
+                window.click(*BUTTON1)
+            window.click(*BUTTON2)
+            window.wait_for_picture(7, "picture 07, the pot")
+            for _ in range(20):
+                window.click(*BUTTON2)
+            window.wait_for_notice("the notice that she is ready to eat")
+            window.wait_for_picture(8, "picture 08 while the notice is open")
+            assert window.buttons() == (True, True, False), window.buttons()
+            window.close_notice()
+            window.click(*BUTTON2)
+            window.wait_for_notice("the notice after eating")
+            window.wait_for_picture(9, "picture 09 while the notice is open")
+            assert window.buttons() == (True, True, False), window.buttons()
+            window.close_notice()
+            window.wait_for_picture(10, "picture 10 once the notice is closed")
+            wait_for(lambda: window.buttons() == (False, False, False), 10, "no buttons")
+            print("eating: pictures 08 and 09 with both buttons while the notices are open")
+        finally:
+            program.remove()
+
+
+if __name__ == "__main__":
+    main(os.path.abspath(sys.argv[1]))

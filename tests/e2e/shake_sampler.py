@@ -1,0 +1,34 @@
+"""Samples the picture's left edge from the X server until told to stop, in a process of
+its own so that the program's blocked thread can't slow the sampling.
+
+Prints one line per change: milliseconds since start, and the edge's x (or -1 for none)."""
+
+import sys
+import time
+
+from Xlib import X, display as xdisplay
+
+
+def main(name, x, y, width, seconds):
+    x, y, width, seconds = int(x), int(y), int(width), float(seconds)
+    screen = xdisplay.Display(name)
+    root = screen.screen().root
+    start = time.monotonic()
+    last = None
+    while time.monotonic() - start < seconds:
+        row = root.get_image(x, y, width, 1, X.ZPixmap, 0xFFFFFFFF).data
+        edge = -1
+        for i in range(width):
+            if row[4 * i:4 * i + 3] != b"\xff\xff\xff":
+                edge = x + i
+                break
+        if edge != last:
+            print(f"{(time.monotonic() - start) * 1000:.1f} {edge}", flush=True)
+            if last is None:
+                print("ready", flush=True)
+            last = edge
+        time.sleep(0.002)
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])

@@ -5,6 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
+// Qt warns about many broken files; at thousands of inputs a second that is only noise.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     // Borrowed rather than copied, so that AddressSanitizer knows where the input ends.

@@ -7,6 +7,7 @@
 #include "MenuAccessKeys.h"
 #include "MessageBox.h"
 #include "PictureArea.h"
+#include "PictureDescriptions.h"
 #include "PictureFile.h"
 
 #include <QAction>
@@ -197,6 +198,8 @@ void TForm12::HideButton(Button which)
 void TForm12::LoadPicture(const std::string &fileName)
 {
     Image1->setPicture(PictureFile::read(qt(fileName)));
+    // After the read: a picture that failed to load leaves the old words with the old picture.
+    Image1->setAccessibleDescription(pictureDescription(qt(fileName)));
 }
 
 void TForm12::MovePicture(int left) { Image1->move(left, Image1->y()); }

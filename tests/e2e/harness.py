@@ -1,27 +1,64 @@
-"""Runs the real program under its own virtual X server and reads what reaches the screen."""
+"""Runs the real program under its own virtual X server and reads what reaches the screen.
 
+Session is a bare Xvfb. Desktop adds what a user's desktop has: the openbox window manager,
+a D-Bus session and its accessibility bus. Game is the program started on a Desktop, driven
+with real pointer and key events (XTest) and read back through the X server's pixels and
+the accessibility tree.
+"""
+
+import ctypes
 import os
+import select
 import shutil
+import signal
+import struct
 import subprocess
 import tempfile
 import time
 
-from Xlib import X, Xatom, display as xdisplay, protocol
+from Xlib import X, XK, display as xdisplay, protocol
+from Xlib.ext import xtest
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 TITLE = "ぽてむぱせみさんと遊ぼう"
 
+# The size the window lays out its client area at 96 dots per inch.
+CLIENT_SIZE = (274, 308)
+PICTURE_RECT = (32, 8, 210, 180)
+
+# One solid colour per picture file, so that a pixel tells which picture is shown.
+PICTURE_COLOURS = {
+    1: (220, 40, 40), 2: (40, 170, 60), 3: (40, 70, 220), 4: (240, 210, 30),
+    5: (200, 40, 200), 6: (30, 200, 210), 7: (250, 130, 20), 8: (110, 40, 160),
+    9: (20, 90, 40), 10: (120, 70, 30),
+}
+WHITE = (255, 255, 255)
+
 
 def wait_for(condition, timeout, what):
-    """Polls until condition() gives something true; fails with `what` after `timeout` s."""
+    """Polls until condition() gives something true; fails with `what` after `timeout` s.
+
+    `what` may be a callable, called only on failure, so that it can describe what was
+    seen last."""
     deadline = time.monotonic() + timeout
     while True:
         value = condition()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(0.02)
+            raise AssertionError(f"timed out after {timeout} s waiting for "
+                                 f"{what() if callable(what) else what}")
+        _idle(0.02)
+
+
+_idlers = []
+
+
+def _idle(seconds):
+    """A poll's pause, during which the accessibility events that have come in are read."""
+    for idler in _idlers:
+        idler()
+    time.sleep(seconds)
 
 
 def application_title(program):
@@ -30,11 +67,33 @@ def application_title(program):
     return stem[:1] + stem[1:].lower()
 
 
+def picture_file(number):
+    return f"potemu{number:02d}.bmp"
+
+
+def write_test_pictures(folder):
+    """Writes files/potemu01.bmp ... 10.bmp as solid 210x180 24-bit bitmaps."""
+    os.makedirs(folder, exist_ok=True)
+    width, height = PICTURE_RECT[2], PICTURE_RECT[3]
+    row_size = (width * 3 + 3) // 4 * 4
+    for number, (red, green, blue) in PICTURE_COLOURS.items():
+        row = bytes((blue, green, red)) * width
+        row += bytes(row_size - len(row))
+        pixels = row * height
+        info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels),
+                           2835, 2835, 0, 0)
+        header = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(pixels), 0, 0,
+                             14 + len(info))
+        with open(os.path.join(folder, picture_file(number)), "wb") as out:
+            out.write(header + info + pixels)
+
+
 class Session:
     """An Xvfb of our own, ended with everything it started when the session closes."""
 
     def __init__(self, size="1024x768"):
         self.processes = []
+        _become_subreaper()
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24",
@@ -54,19 +113,30 @@ class Session:
         self.x = xdisplay.Display(self.name)
 
     def start(self, argv, **kwargs):
+        # A group of its own, so that whatever it starts in turn is ended with it.
+        kwargs.setdefault("start_new_session", True)
         process = subprocess.Popen(argv, env=kwargs.pop("env", self.env), **kwargs)
         self.processes.append(process)
         return process
 
     def close(self):
         for process in reversed(self.processes):
-            if process.poll() is None:
+            if process.returncode is not None:
+                continue  # ended and reaped already
+            if _group_of(process.pid) == process.pid:
+                # Until the leader is reaped, the group's id can't go to anyone else.
+                _end_group(process.pid)
+            else:
                 process.terminate()
                 try:
                     process.wait(5)
                 except subprocess.TimeoutExpired:
                     process.kill()
-                    process.wait()
+            process.wait()
+            if process.stdout is not None:
+                process.stdout.close()
+        self.processes = []
+        _reap_orphans()
 
     def __enter__(self):
         return self
@@ -107,13 +177,267 @@ class Session:
         self.x.flush()
 
 
+def _become_subreaper():
+    """Daemons that leave their starter come to us rather than to init, which in a
+    container may never reap them."""
+    try:
+        ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+    except (OSError, AttributeError):
+        pass
+
+
+def _reap_orphans():
+    """Reaps the ended daemons that came to us; every child we started is reaped by now."""
+    while True:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == 0:
+            return
+
+
+def _group_of(pid):
+    try:
+        return os.getpgid(pid)
+    except ProcessLookupError:
+        return None
+
+
+def _end_group(pgid, grace=3.0):
+    """Ends a whole process group: daemons such as the accessibility registry leave their
+    starter behind but stay in its group."""
+    deadline = time.monotonic() + grace
+    number = signal.SIGTERM
+    while True:
+        try:
+            os.killpg(pgid, number)
+        except ProcessLookupError:
+            return
+        number = 0
+        if not _group_has_living(pgid):
+            return
+        if time.monotonic() > deadline:
+            number = signal.SIGKILL
+        time.sleep(0.02)
+
+
+def _group_has_living(pgid):
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        # fields[0] is the state, fields[2] the process group
+        if int(fields[2]) == pgid and fields[0] != "Z":
+            return True
+    return False
+
+
+MODIFIER_KEYS = {"shift": "Shift_L", "alt": "Alt_L", "ctrl": "Control_L"}
+
+
+class Desktop(Session):
+    """A Session with openbox, a D-Bus session bus and the accessibility bus.
+
+    Only one per test process: the accessibility library binds to the first bus it sees."""
+
+    def __init__(self, size="1024x768"):
+        super().__init__(size)
+        try:
+            self._set_up()
+        except BaseException:
+            self.close()
+            raise
+
+    def _set_up(self):
+        self.home = tempfile.mkdtemp(prefix="potemu-e2e-home-")
+        os.chmod(self.home, 0o700)
+        # Nothing from the caller's home or session reaches the programs.
+        self.env.update(HOME=self.home, XDG_RUNTIME_DIR=self.home,
+                        XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                        XDG_CACHE_HOME=os.path.join(self.home, ".cache"))
+        for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "SESSION_MANAGER",
+                     "LC_ALL", "LC_MESSAGES", "LANGUAGE"):
+            self.env.pop(name, None)
+        self.env["LANG"] = "C.UTF-8"
+
+        bus = self.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        ready, _, _ = select.select([bus.stdout], [], [], 10)
+        address = bus.stdout.readline().decode().strip() if ready else ""
+        if not address:
+            raise RuntimeError("the D-Bus session bus did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+        self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.start(["openbox", "--config-file", "/etc/xdg/openbox/rc.xml", "--sm-disable"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        root = self.x.screen().root
+        wait_for(lambda: root.get_full_property(check, X.AnyPropertyType), 10,
+                 "openbox to manage the screen")
+        self.root = root
+
+        for name in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME"):
+            os.environ[name] = self.env[name]
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import GLib
+        import pyatspi
+        self.atspi = pyatspi
+        context = GLib.MainContext.default()
+
+        def pump():
+            while context.iteration(False):
+                pass
+
+        _idlers.append(pump)
+        self.events = []
+        self._listening = set()
+
+    def close(self):
+        super().close()
+        _idlers.clear()
+        home = getattr(self, "home", None)
+        if home:
+            shutil.rmtree(home, ignore_errors=True)
+
+    # --- input -------------------------------------------------------------------------
+
+    def move(self, x, y):
+        xtest.fake_input(self.x, X.MotionNotify, x=int(x), y=int(y))
+        self.x.sync()
+
+    def click(self, x, y, button=1):
+        self.move(x, y)
+        xtest.fake_input(self.x, X.ButtonPress, button)
+        xtest.fake_input(self.x, X.ButtonRelease, button)
+        self.x.sync()
+
+    def key(self, combination):
+        """Presses a combination such as "Tab", "shift+Tab", "alt+F4" or "alt+y"."""
+        names = combination.split("+")
+        codes = []
+        for name in names:
+            keysym = XK.string_to_keysym(MODIFIER_KEYS.get(name.lower(), name))
+            code = self.x.keysym_to_keycode(keysym)
+            if not code:
+                raise ValueError(f"no key for {name!r}")
+            codes.append(code)
+        for code in codes:
+            xtest.fake_input(self.x, X.KeyPress, code)
+        for code in reversed(codes):
+            xtest.fake_input(self.x, X.KeyRelease, code)
+        self.x.sync()
+
+    # --- the screen --------------------------------------------------------------------
+
+    def grab(self, x, y, width, height):
+        """The screen's pixels as rows of (red, green, blue)."""
+        image = self.root.get_image(int(x), int(y), int(width), int(height), X.ZPixmap,
+                                    0xFFFFFFFF)
+        data = image.data
+        stride = len(data) // int(height)
+        return [[(data[at + 2], data[at + 1], data[at])
+                 for at in range(row * stride, row * stride + int(width) * 4, 4)]
+                for row in range(int(height))]
+
+    def uniform_colour(self, x, y, width, height, hidden=()):
+        """The one colour that fills the rectangle, or None where it holds more than one.
+        Pixels under the `hidden` rectangles, such as boxes in front, are left out."""
+        x, y, width, height = int(x), int(y), int(width), int(height)
+        image = self.root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data
+        stride = len(data) // height
+        colour = None
+        for line in range(height):
+            spans = [(0, width)]
+            for left, top, right, bottom in hidden:
+                if top <= y + line < bottom:
+                    spans = [part for start, end in spans
+                             for part in ((start, min(end, left - x)), (max(start, right - x), end))
+                             if part[0] < part[1]]
+            for start, end in spans:
+                chunk = data[line * stride + start * 4:line * stride + end * 4]
+                if colour is None:
+                    colour = chunk[0:3]
+                if any(chunk[plane::4] != colour[plane:plane + 1] * (end - start)
+                       for plane in range(3)):
+                    return None
+        return None if colour is None else (colour[2], colour[1], colour[0])
+
+    # --- window manager ----------------------------------------------------------------
+
+    def atoms(self, window, name):
+        value = window.get_full_property(self.x.intern_atom(name), X.AnyPropertyType)
+        if value is None:
+            return set()
+        return {self.x.get_atom_name(atom) for atom in value.value}
+
+    def send_to_root(self, window, message, data):
+        event = protocol.event.ClientMessage(window=window,
+                                             client_type=self.x.intern_atom(message),
+                                             data=(32, (data + [0] * 5)[:5]))
+        mask = X.SubstructureRedirectMask | X.SubstructureNotifyMask
+        self.root.send_event(event, event_mask=mask)
+        self.x.flush()
+
+    def wm_close(self, window):
+        """The window manager's own close, as its title bar button or a taskbar gives it."""
+        self.send_to_root(window, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2])
+
+    def minimize(self, window):
+        self.send_to_root(window, "WM_CHANGE_STATE", [3])  # IconicState
+
+    def activate(self, window):
+        self.send_to_root(window, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime, 0])
+
+    def maximize(self, window):
+        self.send_to_root(window, "_NET_WM_STATE",
+                          [1, self.x.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                           self.x.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2])
+
+    def iconic(self, window):
+        state = window.get_full_property(self.x.intern_atom("WM_STATE"), X.AnyPropertyType)
+        return state is not None and state.value[0] == 3
+
+    def root_position(self, window):
+        moved = window.translate_coords(self.root, 0, 0)
+        return -moved.x, -moved.y
+
+    # --- accessibility events ----------------------------------------------------------
+
+    def listen(self, event_type):
+        """Records events of this type in self.events as (type, source, detail1, value)."""
+        if event_type in self._listening:
+            return
+        self._listening.add(event_type)
+
+        def record(event):
+            try:
+                value = event.any_data
+            except Exception:
+                value = None
+            self.events.append((event.type, event.source, event.detail1, value))
+
+        self.atspi.Registry.registerEventListener(record, event_type)
+
+
 class Program:
     """The built binary, started from a scratch folder that holds a files/ folder."""
 
     def __init__(self, session, binary, pictures=None, env=None):
         self.scratch = tempfile.mkdtemp(prefix="potemu-e2e-")
         self.files = os.path.join(self.scratch, "files")
-        shutil.copytree(pictures or os.path.join(SOURCE_DIR, "files"), self.files)
+        if callable(pictures):
+            pictures(self.files)
+        else:
+            shutil.copytree(pictures or os.path.join(SOURCE_DIR, "files"), self.files)
         self.binary = binary
         self.process = session.start([binary], cwd=self.scratch,
                                      env=dict(session.env, **(env or {})))
@@ -122,4 +446,234 @@ class Program:
         return self.process.wait(timeout)
 
     def remove(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
         shutil.rmtree(self.scratch, ignore_errors=True)
+
+
+def _showing(accessible, atspi):
+    return accessible.getState().contains(atspi.STATE_SHOWING)
+
+
+class Game(Program):
+    """The program on a Desktop with its test pictures, seen through the accessibility tree.
+
+    Qt 6.4 exports no object names, so the controls are told apart by role and by their
+    order among the client area's children, which is the order the window creates them."""
+
+    def __init__(self, desktop, binary, env=None, scale=1):
+        env = dict(env or {}, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        if scale != 1:
+            env["QT_SCALE_FACTOR"] = str(scale)
+        super().__init__(desktop, binary, pictures=write_test_pictures, env=env)
+        self.desktop = desktop
+        self.atspi = desktop.atspi
+        self.scale = scale
+        self.title = application_title(binary)
+        try:
+            self.window = desktop.wait_for_window(TITLE)
+            wait_for(lambda: desktop.mapped(self.window), 10, "the window to be shown")
+            self.app = wait_for(self._find_app, 20, "the program in the accessibility tree")
+            wait_for(lambda: self.frame() is not None, 10, "the window's accessible frame")
+        except BaseException:
+            self.remove()
+            raise
+
+    def _find_app(self):
+        for app in self.atspi.Registry.getDesktop(0):
+            try:
+                if app is not None and app.get_process_id() == self.process.pid:
+                    # Every read goes to the program: a cache could hide a missed event.
+                    app.set_cache_mask(self.atspi.Atspi.Cache.NONE)
+                    return app
+            except Exception:
+                continue
+        return None
+
+    # --- the accessibility tree --------------------------------------------------------
+
+    def toplevels(self, role):
+        found = []
+        try:
+            for child in self.app:
+                if child is not None and child.getRole() == role:
+                    found.append(child)
+        except Exception:
+            pass
+        return found
+
+    def frame(self):
+        for frame in self.toplevels(self.atspi.ROLE_FRAME):
+            if frame.name == TITLE:
+                return frame
+        return None
+
+    def parts(self):
+        """The menu items, the picture area, the label and the three buttons."""
+        frame = self.frame()
+        menu_bar = client = None
+        for child in frame:
+            if child.getRole() == self.atspi.ROLE_MENU_BAR:
+                menu_bar = child
+            elif child.getRole() in (self.atspi.ROLE_FILLER, self.atspi.ROLE_PANEL):
+                client = child
+        parts = {"menu": [item for item in menu_bar], "client": client,
+                 "buttons": [], "menu_bar": menu_bar}
+        for child in client:
+            role = child.getRole()
+            if role == self.atspi.ROLE_PUSH_BUTTON:
+                parts["buttons"].append(child)
+            elif role == self.atspi.ROLE_LABEL:
+                parts["label"] = child
+            elif role in (self.atspi.ROLE_FILLER, self.atspi.ROLE_PANEL, self.atspi.ROLE_IMAGE):
+                parts["picture"] = child
+        return parts
+
+    def extents(self, accessible):
+        """Where the accessible lies on the screen, in device pixels."""
+        box = accessible.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
+        return tuple(round(value * self.scale) for value in
+                     (box.x, box.y, box.width, box.height))
+
+    def click(self, accessible):
+        x, y, width, height = self.extents(accessible)
+        if width <= 0 or height <= 0:
+            raise AssertionError(f"{accessible.name!r} has no place on the screen to click")
+        self.desktop.click(x + width // 2, y + height // 2)
+
+    def menu(self, caption):
+        """Clicks the menu bar item whose caption starts with `caption`."""
+        for item in self.parts()["menu"]:
+            if item.name.startswith(caption):
+                self.click(item)
+                return
+        raise AssertionError(f"no menu item {caption!r}")
+
+    def client_origin(self):
+        """The client area's top-left corner on the screen in device pixels, from the X
+        window's place and the menu bar's height."""
+        x, y = self.desktop.root_position(self.window)
+        menu_height = self.extents(self.parts()["menu_bar"])[3]
+        return x, y + menu_height
+
+    def picture_rect(self, left=PICTURE_RECT[0]):
+        x, y = self.client_origin()
+        return (x + round(left * self.scale), y + round(PICTURE_RECT[1] * self.scale),
+                round(PICTURE_RECT[2] * self.scale), round(PICTURE_RECT[3] * self.scale))
+
+    def picture_shown(self):
+        """0 for white, the number of the test picture that fills the area, or None."""
+        # A box's frame reaches a little beyond its client area, most of all at the top.
+        hidden = []
+        for box in self.boxes():
+            x, y, width, height = self.extents(box)
+            hidden.append((x - 8, y - 40, x + width + 8, y + height + 8))
+        colour = self.desktop.uniform_colour(*self.picture_rect(), hidden=hidden)
+        if colour == WHITE:
+            return 0
+        for number, value in PICTURE_COLOURS.items():
+            if colour == value:
+                return number
+        return None
+
+    def snapshot(self):
+        """What a user sees and what a screen reader reads, as one comparable dict."""
+        parts = self.parts()
+        buttons, focused = [], None
+        for index, button in enumerate(parts["buttons"]):
+            state = button.getState()
+            buttons.append(button.name if state.contains(self.atspi.STATE_SHOWING) else None)
+            if state.contains(self.atspi.STATE_FOCUSED):
+                focused = index + 1
+        return {"buttons": tuple(buttons), "focused": focused, "line": parts["label"].name,
+                "picture": self.picture_shown(),
+                "description": parts["picture"].description,
+                "boxes": tuple(box.name for box in self.boxes())}
+
+    def boxes(self):
+        return self.toplevels(self.atspi.ROLE_DIALOG)
+
+    def expect(self, timeout=10, **expected):
+        """Waits until every given part of the snapshot matches. A value may be a set of
+        allowed values or a predicate."""
+        seen = {}
+
+        def shown():
+            seen.update(self.snapshot())
+            return all(matches(seen[key], want) for key, want in expected.items())
+
+        wait_for(shown, timeout, lambda: _describe_mismatch(expected, seen))
+        return dict(seen)
+
+    def box(self, title, timeout=10):
+        """Waits for a box with this title and returns its parts."""
+        # Active: mapped and given the focus by the window manager, so that it takes clicks.
+        found = wait_for(lambda: [b for b in self.boxes() if b.name == title
+                                  and b.getState().contains(self.atspi.STATE_ACTIVE)], timeout,
+                         lambda: f"a box titled {title!r} to be shown (boxes open: "
+                                 f"{[b.name for b in self.boxes()]})")
+        return MessageBox(self, found[0])
+
+    def wait_closed(self, timeout=5):
+        """The exit code, once the process has ended of itself."""
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"the program was still running {timeout} s later") from None
+
+
+class MessageBox:
+    def __init__(self, game, accessible):
+        self.game = game
+        self.accessible = accessible
+        self.title = accessible.name
+        atspi = game.atspi
+        self.buttons, self.labels, self.images = [], [], []
+
+        def walk(node):
+            for child in node:
+                role = child.getRole()
+                if role == atspi.ROLE_PUSH_BUTTON:
+                    self.buttons.append(child)
+                elif role == atspi.ROLE_LABEL:
+                    (self.labels if child.name else self.images).append(child)
+                elif role == atspi.ROLE_IMAGE:
+                    self.images.append(child)
+                walk(child)
+
+        walk(accessible)
+        self.text = "\n".join(label.name for label in self.labels)
+
+    def icon_colour(self):
+        """The icon's most saturated colour family: 'blue', 'red' or None without an icon."""
+        if not self.images:
+            return None
+        pixels = [pixel for row in self.game.desktop.grab(*self.game.extents(self.images[0]))
+                  for pixel in row]
+        reds = sum(1 for r, g, b in pixels if r > 150 and r > g + 60 and r > b + 60)
+        blues = sum(1 for r, g, b in pixels if b > 120 and b > r + 40)
+        return "red" if reds > blues else "blue" if blues > reds else "other"
+
+    def press_ok(self):
+        self.game.click(self.buttons[0])
+        wait_for(lambda: self.title not in [b.name for b in self.game.boxes()], 5,
+                 f"the box {self.title!r} to close")
+
+
+def matches(value, want):
+    """Whether a seen value is as wanted: equal, one of a set, or passing a predicate."""
+    if callable(want):
+        return want(value)
+    if isinstance(want, (set, frozenset)):
+        return value in want
+    return value == want
+
+
+def _describe_mismatch(expected, seen):
+    lines = ["the window to show:"]
+    for key, want in expected.items():
+        mark = "  " if matches(seen.get(key), want) else "✗ "
+        shown = getattr(want, "__name__", want) if callable(want) else want
+        lines.append(f"  {mark}{key}: expected {shown!r}, saw {seen.get(key)!r}")
+    return "\n".join(lines)

@@ -1,0 +1,154 @@
+"""What each moment of the story shows, and the clicks that lead there, for the e2e tests."""
+
+import sys
+import traceback
+
+from harness import Desktop, Game
+
+CALL = "ぽてむぱせみさんを呼ぶ"
+TALK = "おはなしする"
+TOUCH = "さわる"
+BOIL = "煮る"
+EAT = "たべる"
+START_LINE = "「ぽてむぱせみさんと遊ぼう」"
+DOTS = "・・・・・・"
+BLANK = "\u3000"
+BYE = "またね"
+
+GREETINGS = {f"{greeting}{BLANK}{introduction}"
+             for greeting in ("やあ", "こんにちは", "はいは～い♪")
+             for introduction in ("ぽてむぱせみさんだよ", "ぱせみお姉さんだぞ", "ぽてむぱせみです")}
+TALK_LINES = {
+    "ぽてむすき？", "困ったことがあったらお姉さんが相談に乗るよ", "ぽてむは残さず食べてね",
+    "ぱせみお姉さんはコシヒカリなのよ", "らんぼうしちゃいやよ", "最近たのしいことあった？",
+    "お姉さん最近彼氏にふられちゃった", "明日は晴れるかしら",
+    "なにかお話したいことあったらいつでも聞くよ", "今日の晩ごはんなににしようかしら…",
+}
+REACTIONS = {"やぅ…", "ちょっと…", "もぉっ…", "あっ…"}
+
+# Buttons 1-3 (None where hidden), the line, and the picture (0 = none, the area white).
+STATES = {
+    0: dict(buttons=(None, None, CALL), line=START_LINE, picture=0),
+    1: dict(buttons=(TALK, TOUCH, None), line=GREETINGS, picture=1),
+    2: dict(buttons=(None, None, "あっ…"), line="！", picture=4),
+    3: dict(buttons=(None, None, "ぽてむが…"), line=DOTS, picture=5),
+    4: dict(buttons=(TALK, TOUCH, None), line=DOTS, picture=6),
+    5: dict(buttons=(TALK, BOIL, None), line=TALK_LINES, picture={1, 2, 3}),
+    6: dict(buttons=(TALK, BOIL, None), line=DOTS, picture=7),
+    7: dict(buttons=(TALK, EAT, None), line="ぐつぐつ", picture=8),
+    8: dict(buttons=(None, None, None), line=BLANK, picture=10),
+}
+
+
+def farewell(caption, line):
+    """State 9: only Button3, with the farewell caption; the picture stays."""
+    return dict(buttons=(None, None, caption), line=line)
+
+
+def step(text):
+    print(f"-- {text}", flush=True)
+
+
+def run(test, *args):
+    """Runs test(desktop, binary, *args) on a fresh desktop and reports the outcome."""
+    name = sys.argv[0].rsplit("/", 1)[-1].removesuffix(".py")
+    binary = sys.argv[1]
+    try:
+        with Desktop() as desktop:
+            test(desktop, binary, *args)
+    except Exception:
+        print(f"{name}: FAILED", flush=True)
+        traceback.print_exc()
+        sys.exit(1)
+    print(f"{name}: passed")
+
+
+class Story:
+    """One run of the program, checked state by state. It also holds the screen reader's
+    promise that each picture has its own description, the same each time it is shown."""
+
+    def __init__(self, desktop, binary, **options):
+        self.desktop = desktop
+        self.game = Game(desktop, binary, **options)
+        self.descriptions = {}
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.game.remove()
+
+    def button(self, number):
+        return self.game.parts()["buttons"][number - 1]
+
+    def press(self, number):
+        self.game.click(self.button(number))
+
+    def expect(self, state=None, timeout=10, **overrides):
+        expected = dict(STATES[state] if state is not None else {}, boxes=())
+        expected.update(overrides)
+        seen = self.game.expect(timeout=timeout, **expected)
+        self._check_description(seen)
+        return seen
+
+    def _check_description(self, seen):
+        picture, description = seen["picture"], seen["description"]
+        if picture is None:
+            return
+        if picture == 0:
+            assert description == "", f"no picture, yet described as {description!r}"
+            return
+        assert description, f"picture {picture} is shown without a description"
+        known = self.descriptions.setdefault(picture, description)
+        assert known == description, \
+            f"picture {picture} was described as {known!r}, now as {description!r}"
+        others = [number for number, text in self.descriptions.items()
+                  if text == description and number != picture]
+        assert not others, f"pictures {picture} and {others} share the description {description!r}"
+
+    def presses(self, number, count):
+        """Clicks a button `count` times without waiting in between, then makes sure that
+        every click was handled."""
+        for _ in range(count):
+            self.press(number)
+        self.barrier()
+
+    def notice(self, text, icon=None, title=None):
+        """Waits for a box, checks it and returns it, still open."""
+        box = self.game.box(title or self.game.title)
+        assert box.text == text, f"the box says {box.text!r}, expected {text!r}"
+        assert [button.name for button in box.buttons] == ["OK"], \
+            f"the box's buttons are {[button.name for button in box.buttons]}"
+        assert box.icon_colour() == icon, f"the box's icon is {box.icon_colour()}, expected {icon}"
+        return box
+
+    def call(self):
+        self.press(3)
+        return self.expect(1)
+
+    def offer_boil(self):
+        """From the meeting: 20 talks."""
+        self.presses(1, 19)
+        self.expect(1, line=TALK_LINES, picture={1, 2, 3})
+        self.press(1)
+        return self.expect(5)
+
+    def boil(self):
+        """From 煮る offered: 煮る."""
+        self.press(2)
+        return self.expect(6)
+
+    def finished(self):
+        """The program has ended of itself with exit code 0."""
+        code = self.game.wait_closed()
+        assert code == 0, f"exit code {code}"
+
+    def quit_menu(self):
+        self.game.menu("やめる")
+
+    def barrier(self):
+        """Makes sure that earlier clicks were handled: the credits box opens only after
+        them, as Qt handles input in order. A key won't do: the window manager holds each
+        click until it has seen it, and lets keys pass meanwhile."""
+        self.game.menu("ちょさくけん")
+        self.game.box("情報").press_ok()

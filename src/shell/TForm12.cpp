@@ -248,7 +248,10 @@ void TForm12::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     // Qt restores the last focused widget after this event; apply our rule after it.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    // A restore soon after a minimize comes as a state change alone: Qt's X11 platform
+    // takes a focus loss that short for no deactivation at all.
+    const bool restored = event->type() == QEvent::WindowStateChange && !isMinimized();
+    if ((event->type() == QEvent::ActivationChange || restored) && isActiveWindow())
         QMetaObject::invokeMethod(this, &TForm12::focusFirstButtonIfNone, Qt::QueuedConnection);
 }
 

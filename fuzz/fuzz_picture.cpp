@@ -18,8 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
                                                      static_cast<qsizetype>(size));
     try {
-        const QImage image = PictureFile::decodeBitmap(bytes);
-        // Reading every byte makes a short or uninitialised image buffer show.
+        // Converted as painting converts it, which reads every pixel through the palette;
+        // reading every byte after that makes a short image buffer show.
+        const QImage image =
+            PictureFile::decodeBitmap(bytes).convertToFormat(QImage::Format_RGB32);
         volatile unsigned sum = 0;
         for (qsizetype i = 0; i < image.sizeInBytes(); ++i)
             sum = sum + image.constBits()[i];

@@ -33,6 +33,7 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     int decoded = 0, refused = 0;
+    long long oddBytes = 0;
     for (const QString &name : files) {
         if (budgetMs >= 0 && clock.elapsed() > budgetMs)
             break;
@@ -42,13 +43,20 @@ int main(int argc, char **argv)
             return 2;
         }
         try {
-            PictureFile::decodeBitmap(file.readAll());
+            const QImage image =
+                PictureFile::decodeBitmap(file.readAll()).convertToFormat(QImage::Format_RGB32);
+            // A branch on every pixel: memcheck reports uninitialised pixels only when a
+            // decision depends on them.
+            for (qsizetype i = 0; i < image.sizeInBytes(); ++i) {
+                if (image.constBits()[i] & 1)
+                    ++oddBytes;
+            }
             ++decoded;
         } catch (const PictureError &) {
             ++refused;
         }
     }
-    std::printf("%d of %lld files: %d decoded, %d refused\n", decoded + refused,
-                static_cast<long long>(files.size()), decoded, refused);
+    std::printf("%d of %lld files: %d decoded, %d refused; %lld odd bytes\n", decoded + refused,
+                static_cast<long long>(files.size()), decoded, refused, oddBytes);
     return decoded + refused == 0 ? 1 : 0;
 }

@@ -34,7 +34,13 @@ bool isKnownHeaderSize(qint64 size)
     return size == 12 || size == 40 || size == 64 || size == 108 || size == 124;
 }
 
-void checkStructure(const QByteArray &bytes)
+struct Layout {
+    qint64 width;
+    qint64 rows;
+    bool runLength;
+};
+
+Layout checkStructure(const QByteArray &bytes)
 {
     const qint64 size = bytes.size();
     if (size < FileHeaderSize)
@@ -67,7 +73,7 @@ void checkStructure(const QByteArray &bytes)
     if (width > MaxPixels / rows)
         fail("picture too large");
 
-    constexpr quint32 biRgb = 0, biBitfields = 3;
+    constexpr quint32 biRgb = 0, biRle8 = 1, biRle4 = 2, biBitfields = 3;
     qint64 end = FileHeaderSize + headerSize;
     // Only the longer headers carry the masks inside them.
     if (headerSize < 108 && compression == biBitfields) {
@@ -90,6 +96,7 @@ void checkStructure(const QByteArray &bytes)
         if (pixelsAt + rowBytes * rows > size)
             fail("pixel rows cut short");
     }
+    return {width, rows, compression == biRle8 || compression == biRle4};
 }
 
 // Closes the file whatever the outcome of the read.
@@ -141,7 +148,7 @@ QImage PictureFile::decodeBitmap(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return {};
-    checkStructure(bytes);
+    const Layout layout = checkStructure(bytes);
 
     QImageReader::setAllocationLimit(MaxImageMegabytes);
     QBuffer buffer;
@@ -150,8 +157,16 @@ QImage PictureFile::decodeBitmap(const QByteArray &bytes)
     QImageReader reader(&buffer, "bmp");
     // Otherwise Qt offers the bytes to every image plugin in turn.
     reader.setAutoDetectImageFormat(false);
-    QImage image = reader.read();
-    if (image.isNull())
+    // Run-length data may skip pixels or end early, and Qt leaves those pixels as the
+    // allocation found them; it decodes into an image of the right size and format as it
+    // is, so a cleared one shows skipped pixels in the first colour instead.
+    QImage image;
+    if (layout.runLength) {
+        image = QImage(static_cast<int>(layout.width), static_cast<int>(layout.rows),
+                       QImage::Format_Indexed8);
+        image.fill(0);
+    }
+    if (!reader.read(&image) || image.isNull())
         fail("the bitmap data can't be decoded");
 
     // The picture area shows no transparency; unpremultiplied first, so that the colours of

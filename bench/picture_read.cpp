@@ -1,0 +1,92 @@
+// PictureFile::read as LoadPicture calls it: open, read the whole file and decode it, for a
+// picture of the game's size in each of the two kinds its pictures come in.
+#include "Bitmaps.h"
+#include "PictureFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <cstdint>
+
+namespace {
+
+constexpr int Width = 210;
+constexpr int Height = 180;
+
+// A cartoon's worth of detail: wide flat areas with outlines and a little dithering, so that
+// the run-length file mixes long runs with absolute stretches.
+std::uint8_t sceneIndex(int x, int y)
+{
+    const int dx = x - Width / 2, dy = y - Height / 2;
+    const int ring = (dx * dx + dy * dy) / 400;
+    if (ring % 5 == 0)
+        return 1; // outline
+    if (y > 150 && (x + y) % 3 == 0)
+        return static_cast<std::uint8_t>(2 + (x * 7 + y) % 13); // texture
+    return static_cast<std::uint8_t>(16 + ring % 200);
+}
+
+std::vector<bench::bitmaps::Rgb> scenePalette()
+{
+    std::vector<bench::bitmaps::Rgb> palette;
+    for (int i = 0; i < 256; ++i)
+        palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                           static_cast<std::uint8_t>(i * 3)});
+    return palette;
+}
+
+class Pictures {
+public:
+    Pictures()
+    {
+        const auto palette = scenePalette();
+        rgb24 = m_dir.filePath(QStringLiteral("rgb24.bmp"));
+        rle8 = m_dir.filePath(QStringLiteral("rle8.bmp"));
+        bench::bitmaps::save(rgb24.toStdString(),
+                             bench::bitmaps::rgb24(Width, Height, [&](int x, int y) {
+                                 return palette[sceneIndex(x, y)];
+                             }));
+        bench::bitmaps::save(rle8.toStdString(),
+                             bench::bitmaps::rle8(Width, Height, palette, sceneIndex));
+        // Timing a reader that gets the picture wrong would be worth nothing.
+        for (const QString &path : {rgb24, rle8}) {
+            const QImage image = PictureFile::read(path);
+            bool same = image.size() == QSize(Width, Height);
+            for (int y = 0; same && y < Height; ++y)
+                for (int x = 0; same && x < Width; ++x) {
+                    const auto want = palette[sceneIndex(x, y)];
+                    same = image.pixel(x, y) == qRgb(want.red, want.green, want.blue);
+                }
+            if (!same)
+                throw std::runtime_error("decoded picture differs: " + path.toStdString());
+        }
+    }
+
+    QString rgb24, rle8;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+const Pictures &pictures()
+{
+    static const Pictures instance;
+    return instance;
+}
+
+void readPicture(benchmark::State &state, const QString &path)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PictureFile::read(path));
+}
+
+void BM_Read24Bit(benchmark::State &state) { readPicture(state, pictures().rgb24); }
+void BM_ReadRle8(benchmark::State &state) { readPicture(state, pictures().rle8); }
+
+BENCHMARK(BM_Read24Bit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadRle8)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

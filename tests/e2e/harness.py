@@ -329,8 +329,10 @@ class Desktop(Session):
             if not code:
                 raise ValueError(f"no key for {name!r}")
             codes.append(code)
-        for code in codes:
-            xtest.fake_input(self.x, X.KeyPress, code)
+        # A press stamped with the same millisecond as the release before it is taken by Qt
+        # for the key repeating; the server holds the first press a little to prevent that.
+        for number, code in enumerate(codes):
+            xtest.fake_input(self.x, X.KeyPress, code, time=0 if number else 2)
         for code in reversed(codes):
             xtest.fake_input(self.x, X.KeyRelease, code)
         self.x.sync()
@@ -530,11 +532,12 @@ class Game(Program):
                 parts["picture"] = child
         return parts
 
-    def extents(self, accessible):
-        """Where the accessible lies on the screen, in device pixels."""
+    def extents(self, accessible, scale=None):
+        """Where the accessible lies on the screen, in device pixels; with scale=1 in the
+        device-independent ones that the accessibility tree gives."""
         box = accessible.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
-        return tuple(round(value * self.scale) for value in
-                     (box.x, box.y, box.width, box.height))
+        scale = self.scale if scale is None else scale
+        return tuple(round(value * scale) for value in (box.x, box.y, box.width, box.height))
 
     def click(self, accessible):
         x, y, width, height = self.extents(accessible)

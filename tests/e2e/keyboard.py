@@ -1,0 +1,66 @@
+"""The keyboard alone: Tab and Shift+Tab move among the visible buttons in tab order,
+Enter and Space press the focused one; the alarm hides the focused touch button and, once
+its notice is closed, the focus is on Button3; in the eaten state no button has the focus
+and Enter does nothing."""
+
+from story import BLANK, TALK_LINES, Story, farewell, run, step
+
+
+def keys(story, *combinations, state=None, **expected):
+    for combination in combinations:
+        story.desktop.key(combination)
+    return story.expect(state, **expected)
+
+
+def close_notice(story, text):
+    story.notice(text)
+    story.desktop.key("Return")
+
+
+def test(desktop, binary):
+    with Story(desktop, binary) as story:
+        step("alone, Button3 keeps the focus")
+        story.expect(0, focused=3)
+        keys(story, "Tab", focused=3)
+        keys(story, "shift+Tab", focused=3)
+        step("Enter calls; hiding Button3 leaves no button focused")
+        keys(story, "Return", state=1, focused=None)
+        step("Tab and Shift+Tab between Button1 and Button2")
+        for combination, focused in [("Tab", 1), ("Tab", 2), ("Tab", 1), ("shift+Tab", 2),
+                                     ("shift+Tab", 1), ("Tab", 2)]:
+            keys(story, combination, focused=focused)
+        step("Space touches")
+        keys(story, "space", picture=2, focused=2)
+        step("29 more touches: the alarm")
+        for _ in range(29):
+            desktop.key("space")
+        close_notice(story, "たいへん！")
+        story.expect(2, focused=3)
+        step("Space and Enter on Button3")
+        keys(story, "space", state=3, focused=3)
+        keys(story, "Return", state=4, focused=None)
+
+    with Story(desktop, binary) as story:
+        step("Enter calls, talks 20 times, boils and stirs 20 times")
+        keys(story, "Return", "Tab", state=1, focused=1)
+        keys(story, "Return", line=TALK_LINES, picture={1, 2, 3})
+        for _ in range(19):
+            desktop.key("Return")
+        story.expect(5, focused=1)
+        keys(story, "Tab", "Return", state=6, focused=2)
+        for _ in range(20):
+            desktop.key("Return")
+        close_notice(story, "たべごろだね")
+        story.expect(7, focused=2)
+        step("Enter eats")
+        desktop.key("Return")
+        close_notice(story, "ごちそうさま")
+        story.expect(8, focused=None)
+        step("in the eaten state Enter does nothing")
+        desktop.key("Return")
+        story.quit_menu()
+        story.expect(picture=10, **farewell("みんなぽてむをたべよう！", BLANK))
+
+
+if __name__ == "__main__":
+    run(test)

@@ -244,6 +244,15 @@ void TForm12::focusFirstButtonIfNone()
     m_client->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+// Under a fractional scale Qt asks the window manager for resize steps of two device pixels
+// counted from nothing, and openbox rounds an odd fixed size down to a step. Counted from
+// the fixed size itself, the steps leave it whole. Only a shown window passes it on.
+void TForm12::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    setBaseSize(size());
+}
+
 void TForm12::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);

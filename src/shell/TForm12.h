@@ -36,6 +36,7 @@ public:
     void Pause(int milliseconds) override;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <set>
+#include <sstream>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -24,6 +25,15 @@ namespace bench {
 double millisecondsBetween(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+std::vector<std::string> words(const std::string &spec)
+{
+    std::vector<std::string> split;
+    std::istringstream stream(spec);
+    for (std::string word; stream >> word;)
+        split.push_back(word);
+    return split;
 }
 
 double median(std::vector<double> values)
@@ -172,6 +182,10 @@ Launch launchAndWaitForPaint(Display &display, const std::vector<std::string> &a
             if (damage->drawable == launch.window) {
                 damaged = true;
                 lastDamage = Clock::now();
+                if (std::getenv("BENCH_TRACE_DAMAGE"))
+                    std::fprintf(stderr, "damage %6.1f ms  %dx%d+%d+%d\n",
+                                 millisecondsBetween(launch.spawned, lastDamage), damage->area.width,
+                                 damage->area.height, damage->area.x, damage->area.y);
             }
         }
     }

@@ -55,25 +55,31 @@ Usage usageOf(pid_t pid)
 int main(int argc, char *argv[])
 {
     int seconds = 10;
+    int quietMs = 300;
     std::string cwd = ".";
     std::vector<std::string> programs;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
             seconds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--quiet") == 0 && i + 1 < argc)
+            quietMs = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--cwd") == 0 && i + 1 < argc)
             cwd = argv[++i];
         else
             programs.emplace_back(argv[i]);
     }
     if (programs.empty()) {
-        std::fputs("usage: idle [--seconds S] [--cwd DIR] PROGRAM...\n", stderr);
+        std::fputs("usage: idle [--seconds S] [--quiet MS] [--cwd DIR] PROGRAM...\n"
+                   "  each program is one argument: \"[NAME=VALUE...] PATH [ARGUMENT...]\"\n",
+                   stderr);
         return 2;
     }
 
     try {
         bench::Display display;
         for (const std::string &program : programs) {
-            const bench::Launch launch = bench::launchAndWaitForPaint(display, {program}, cwd, 300);
+            const bench::Launch launch =
+                bench::launchAndWaitForPaint(display, bench::words(program), cwd, quietMs);
             const Usage before = usageOf(launch.pid);
             std::this_thread::sleep_for(std::chrono::seconds(seconds));
             const Usage after = usageOf(launch.pid);

@@ -6,42 +6,7 @@ set -euo pipefail
 build=$(readlink -f "${1:?usage: bench/run.sh BUILD_DIR}")
 cd "$(dirname "$(readlink -f "$0")")/.."
 
-scratch=$(mktemp -d /tmp/potemu-bench-XXXXXX)
-started=()
-cleanup() {
-    local pid
-    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-# Each announces itself on a file once it takes clients.
-announced() {
-    local file=$1 tries=0
-    until [ -s "$file" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -lt 200 ] || { echo "bench: $2 did not start" >&2; exit 1; }
-        sleep 0.05
-    done
-    head -n1 "$file"
-}
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$scratch/display" \
-    >/dev/null 2>&1 &
-started+=($!)
-display=":$(announced "$scratch/display" Xvfb)"
-dbus-daemon --session --nofork --print-address=3 3>"$scratch/bus" >/dev/null 2>&1 &
-started+=($!)
-bus=$(announced "$scratch/bus" dbus-daemon)
-mkdir -m 700 "$scratch/runtime"
-
-# A desktop's own choices would change what Qt loads; none of them is wanted here.
-for variable in WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE \
-    QT_IM_MODULE XMODIFIERS QT_ACCESSIBILITY AT_SPI_BUS_ADDRESS SESSION_MANAGER \
-    XDG_CURRENT_DESKTOP DESKTOP_SESSION QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS \
-    QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI QT_XCB_GL_INTEGRATION QT_DEBUG_PLUGINS; do
-    unset "$variable"
-done
-export DISPLAY=$display DBUS_SESSION_BUS_ADDRESS=$bus XDG_RUNTIME_DIR=$scratch/runtime
+source bench/session.sh
 
 product=$build/src/shell/proj_potemu
 floor=$build/bench/floor
@@ -52,7 +17,23 @@ echo "Qt: $(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo unknow
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo "== start-up to the first painted frame (product and floor in turn)"
-"$build/bench/startup" --runs 11 --cwd "$PWD" "$product" "$floor"
+"$build/bench/startup" --runs 21 --cwd "$PWD" "$product" "$floor"
+
+echo "== instructions to the first painted frame (callgrind, so not swayed by the load)"
+# The window is done when no damage has come for 2 s; under valgrind its frames come slowly.
+instructions() {
+    local name=$1 program=$2 counts
+    "$build/bench/idle" --seconds 0 --quiet 2000 --cwd "$PWD" "/usr/bin/valgrind \
+--tool=callgrind --separate-threads=yes --callgrind-out-file=$scratch/$name.%p $program" \
+        >/dev/null 2>"$scratch/$name.log"
+    # One file a thread; the main thread's comes first.
+    counts=$(for file in "$scratch/$name".*-*; do sed -n 's/^summary: //p' "$file"; done)
+    awk -v name="$name" 'NR == 1 { main = $1 } { all += $1 }
+        END { printf "%-8s main thread %6.1f M, all threads %6.1f M\n", name, main / 1e6, all / 1e6 }' \
+        <<<"$counts"
+}
+instructions product "$product"
+instructions floor "$floor"
 
 echo "== idle after start-up"
 "$build/bench/idle" --seconds 10 --cwd "$PWD" "$product" "$floor"

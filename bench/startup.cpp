@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,21 +17,11 @@ enum Measure { Painted, Peak, Cpu, Measures };
 const char *const MeasureNames[Measures] = {"first painted frame (ms)", "peak RSS (KiB)",
                                             "CPU time (ms)"};
 
-// A program is given as one argument: "[NAME=VALUE...] PATH [ARGUMENT...]".
-std::vector<std::string> words(const std::string &spec)
-{
-    std::vector<std::string> split;
-    std::istringstream stream(spec);
-    for (std::string word; stream >> word;)
-        split.push_back(word);
-    return split;
-}
-
 std::vector<double> runOnce(bench::Display &display, const std::string &program,
                             const std::string &cwd, int quietMs)
 {
     const bench::Launch launch =
-        bench::launchAndWaitForPaint(display, words(program), cwd, quietMs);
+        bench::launchAndWaitForPaint(display, bench::words(program), cwd, quietMs);
     const bench::Finished finished = bench::finish(launch.pid);
     return {launch.paintedMs(), static_cast<double>(finished.peakKiB), finished.cpuMs};
 }

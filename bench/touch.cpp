@@ -146,7 +146,7 @@ Shake touchOnce(bench::Display &display, const std::string &program, const std::
         throw std::runtime_error("pipe failed");
     xcb_connection_t *connection = display.connection();
     const bench::Launch launch =
-        bench::launchAndWaitForPaint(display, {program}, folder, 300, pipeFds[1]);
+        bench::launchAndWaitForPaint(display, bench::words(program), folder, 300, pipeFds[1]);
     ::close(pipeFds[1]);
     const Window window = locate(connection, launch.window, display.root());
 
@@ -208,7 +208,9 @@ int main(int argc, char *argv[])
             programs.emplace_back(argv[i]);
     }
     if (programs.empty() || runs < 1) {
-        std::fputs("usage: touch [--runs N] PROGRAM...\n", stderr);
+        std::fputs("usage: touch [--runs N] PROGRAM...\n"
+                   "  each program is one argument: \"[NAME=VALUE...] PATH [ARGUMENT...]\"\n",
+                   stderr);
         return 2;
     }
 

@@ -27,10 +27,10 @@ double millisecondsBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-std::vector<std::string> words(const std::string &spec)
+std::vector<std::string> words(const std::string &command)
 {
     std::vector<std::string> split;
-    std::istringstream stream(spec);
+    std::istringstream stream(command);
     for (std::string word; stream >> word;)
         split.push_back(word);
     return split;

@@ -16,7 +16,7 @@ using Clock = std::chrono::steady_clock;
 
 double millisecondsBetween(Clock::time_point from, Clock::time_point to);
 // A program given as one argument, "[NAME=VALUE...] PATH [ARGUMENT...]", split at spaces.
-std::vector<std::string> words(const std::string &spec);
+std::vector<std::string> words(const std::string &command);
 double median(std::vector<double> values);
 
 class Display {

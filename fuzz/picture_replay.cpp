@@ -14,6 +14,8 @@
 
 int main(int argc, char **argv)
 {
+    // Qt warns about many broken files; only valgrind's reports matter here.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     qint64 budgetMs = -1;
     QStringList files;
     for (int i = 1; i < argc; ++i) {

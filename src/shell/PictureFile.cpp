@@ -89,10 +89,14 @@ Layout checkStructure(const QByteArray &bytes)
     if (end > size)
         fail("colour table cut short");
 
-    // Run-length data may end early by design; the decoder stops at the end of the bytes.
+    // Qt reads the pixels from the end of the colour table when they are said to lie
+    // beyond the end of the file.
+    const qint64 pixelsAt = std::max<qint64>(readLe(bytes, 10, 4), end);
+    if (pixelsAt > size)
+        fail("pixel rows cut short");
+    // Run-length data may end early by design.
     if ((compression == biRgb || compression == biBitfields) && bitCount > 0 && bitCount <= 32) {
         const qint64 rowBytes = (width * bitCount + 31) / 32 * 4;
-        const qint64 pixelsAt = std::max<qint64>(readLe(bytes, 10, 4), end);
         if (pixelsAt + rowBytes * rows > size)
             fail("pixel rows cut short");
     }
@@ -150,9 +154,17 @@ QImage PictureFile::decodeBitmap(const QByteArray &bytes)
         return {};
     const Layout layout = checkStructure(bytes);
 
+    // Qt's run-length decoder doesn't check every read it makes, and at the end of the data
+    // takes uninitialised bytes for pixels. Zeros after the data give it the first colour
+    // instead, far more than one run can take, and the end-of-picture mark after them stops
+    // it on either byte of a pair: 0 1 ends the picture, 1 0 is one more pixel of colour 0.
+    QByteArray data = bytes;
+    if (layout.runLength)
+        data.append(QByteArray(512, '\0')).append("\0\1\0", 3);
+
     QImageReader::setAllocationLimit(MaxImageMegabytes);
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp");
     // Otherwise Qt offers the bytes to every image plugin in turn.

@@ -159,6 +159,9 @@ void PictureLimitsTest::headersThatLie_data()
     QByteArray early = bitmap(1, 1, 8, Rgb, QByteArray(1, '\0'));
     early[10] = 14;
     QTest::newRow("pixels inside the table") << early << "pixel rows cut short";
+    QByteArray beyond = bitmap(8, 8, 8, Rle8, EndOfBitmap);
+    beyond[11] = 0x10;
+    QTest::newRow("run-length pixels beyond the end") << beyond << "pixel rows cut short";
 }
 
 void PictureLimitsTest::headersThatLie()
@@ -174,6 +177,12 @@ void PictureLimitsTest::skippedPixelsAreTheFirstColour_data()
     // Two pixels of colour 1, a jump of 5 right and 3 up, one more pixel, then the end.
     QTest::newRow("8 bits") << bitmap(64, 64, 8, Rle8, QByteArray("\2\1\0\2\5\3\1\1\0\1", 10), 2);
     QTest::newRow("4 bits") << bitmap(64, 64, 4, 2, QByteArray("\2\x11\0\2\5\3\1\x11\0\1", 10), 2);
+    // Data that stops inside a run, inside literal pixels, or inside a jump: what is missing
+    // is skipped.
+    QTest::newRow("cut in a run") << bitmap(64, 64, 8, Rle8, QByteArray("\3\1\5", 3), 2);
+    QTest::newRow("cut in literal pixels")
+        << bitmap(64, 64, 8, Rle8, QByteArray("\0\6\1\1\1", 5), 2);
+    QTest::newRow("cut in a jump") << bitmap(64, 64, 8, Rle8, QByteArray("\3\1\0\2\5", 5), 2);
 }
 
 // What Qt skips it leaves as the allocation found it; the reader must not show that.

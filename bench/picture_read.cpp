@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -36,56 +37,65 @@ std::vector<bench::bitmaps::Rgb> scenePalette()
     return palette;
 }
 
-class Pictures {
+// Writes both files afresh for each run and checks that they read back as written: timing
+// a reader that gets the picture wrong would be worth nothing.
+class PictureFiles : public benchmark::Fixture {
 public:
-    Pictures()
+    void SetUp(benchmark::State &state) override
     {
+        m_dir = std::make_unique<QTemporaryDir>();
         const auto palette = scenePalette();
-        rgb24 = m_dir.filePath(QStringLiteral("rgb24.bmp"));
-        rle8 = m_dir.filePath(QStringLiteral("rle8.bmp"));
+        rgb24 = m_dir->filePath(QStringLiteral("rgb24.bmp"));
+        rle8 = m_dir->filePath(QStringLiteral("rle8.bmp"));
         bench::bitmaps::save(rgb24.toStdString(),
                              bench::bitmaps::rgb24(Width, Height, [&](int x, int y) {
                                  return palette[sceneIndex(x, y)];
                              }));
         bench::bitmaps::save(rle8.toStdString(),
                              bench::bitmaps::rle8(Width, Height, palette, sceneIndex));
-        // Timing a reader that gets the picture wrong would be worth nothing.
         for (const QString &path : {rgb24, rle8}) {
-            const QImage image = PictureFile::read(path);
-            bool same = image.size() == QSize(Width, Height);
-            for (int y = 0; same && y < Height; ++y)
-                for (int x = 0; same && x < Width; ++x) {
-                    const auto want = palette[sceneIndex(x, y)];
-                    same = image.pixel(x, y) == qRgb(want.red, want.green, want.blue);
-                }
-            if (!same)
-                throw std::runtime_error("decoded picture differs: " + path.toStdString());
+            if (!readsBack(path, palette))
+                state.SkipWithError(("decoded picture differs: " + path.toStdString()).c_str());
         }
     }
 
+    void TearDown(benchmark::State &) override { m_dir.reset(); }
+
+protected:
     QString rgb24, rle8;
 
 private:
-    QTemporaryDir m_dir;
+    static bool readsBack(const QString &path, const std::vector<bench::bitmaps::Rgb> &palette)
+    {
+        const QImage image = PictureFile::read(path);
+        if (image.size() != QSize(Width, Height))
+            return false;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const auto want = palette[sceneIndex(x, y)];
+                if (image.pixel(x, y) != qRgb(want.red, want.green, want.blue))
+                    return false;
+            }
+        return true;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-const Pictures &pictures()
-{
-    static const Pictures instance;
-    return instance;
-}
-
-void readPicture(benchmark::State &state, const QString &path)
+BENCHMARK_DEFINE_F(PictureFiles, Read24Bit)(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(PictureFile::read(path));
+        benchmark::DoNotOptimize(PictureFile::read(rgb24));
 }
 
-void BM_Read24Bit(benchmark::State &state) { readPicture(state, pictures().rgb24); }
-void BM_ReadRle8(benchmark::State &state) { readPicture(state, pictures().rle8); }
+BENCHMARK_DEFINE_F(PictureFiles, ReadRle8)(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PictureFile::read(rle8));
+}
 
-BENCHMARK(BM_Read24Bit)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadRle8)->Unit(benchmark::kMicrosecond);
+BENCHMARK_REGISTER_F(PictureFiles, Read24Bit)->Unit(benchmark::kMicrosecond);
+BENCHMARK_REGISTER_F(PictureFiles, ReadRle8)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -15,15 +15,16 @@ namespace {
 constexpr int Width = 210;
 constexpr int Height = 180;
 
-// A cartoon's worth of detail: wide flat areas with outlines and a little dithering, so that
-// the run-length file mixes long runs with absolute stretches.
+// A cartoon's worth of detail: wide flat areas with outlines, over a strip of texture where
+// no two neighbours match, so that the run-length file mixes long runs with absolute
+// stretches of odd and even lengths.
 std::uint8_t sceneIndex(int x, int y)
 {
     const int dx = x - Width / 2, dy = y - Height / 2;
     const int ring = (dx * dx + dy * dy) / 400;
     if (ring % 5 == 0)
         return 1; // outline
-    if (y > 150 && (x + y) % 3 == 0)
+    if (y > 150)
         return static_cast<std::uint8_t>(2 + (x * 7 + y) % 13); // texture
     return static_cast<std::uint8_t>(16 + ring % 200);
 }

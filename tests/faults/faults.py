@@ -102,10 +102,10 @@ class Faults:
         return x + width // 2, y + height // 2
 
     def press(self, number, times=1):
-        """Clicks a button `times` times without waiting between the clicks, then waits
-        until all of them were handled."""
-        # Found once: asking the program where the button is would wait for it to finish
-        # the click before, and the clicks wouldn't queue.
+        """Clicks a button `times` times without waiting for the program, then waits
+        until all of the clicks were handled."""
+        # Asked once: asking the program between clicks would wait for it to finish the
+        # click before, and the clicks wouldn't queue.
         x, y = self.button_centre(number)
         for _ in range(times):
             self.desktop.click(x, y)
@@ -149,6 +149,7 @@ class Faults:
         wanted = {f'Cannot show the picture "{self.path(number)}": {BREAKAGES[how]}.'
                   for number in numbers}
         assert box.text in wanted, f"the error box says {box.text!r}, expected {wanted}"
+        # The stop icon.
         assert box.icon_colour() == "red", f"the error box's icon is {box.icon_colour()}"
         assert len(self.game.boxes()) == 1, [b.name for b in self.game.boxes()]
         self.close(box)

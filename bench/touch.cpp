@@ -114,27 +114,31 @@ struct Shake {
     double handlerMs = -1;
     double onScreenMs[3] = {0, 0, 0}; // 24, 16, 24
     double visibleMs = 0;             // first move away from 32 until 32 is back
+    double widestBracketMs = 0;       // the longest a change could have hidden between samples
     bool complete = false;
 };
 
 Shake analyse(const std::vector<Sample> &samples)
 {
-    // Runs of equal edges, each starting at its first sample.
-    std::vector<Sample> runs;
-    for (const Sample &sample : samples)
-        if (runs.empty() || runs.back().edge != sample.edge)
-            runs.push_back(sample);
+    // Each change of edge happened between the last sample before it and the first after;
+    // the middle of that bracket is the estimate, so that a sampler held up by a busy
+    // machine shortens or lengthens a spell by at most half its gap.
+    std::vector<int> edges{samples.front().edge};
+    std::vector<bench::Clock::time_point> changes;
     Shake shake;
-    const int expected[] = {32, 24, 16, 24, 32};
-    if (runs.size() != 5)
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (samples[i].edge == edges.back())
+            continue;
+        edges.push_back(samples[i].edge);
+        changes.push_back(samples[i - 1].at + (samples[i].at - samples[i - 1].at) / 2);
+        shake.widestBracketMs = std::max(
+            shake.widestBracketMs, bench::millisecondsBetween(samples[i - 1].at, samples[i].at));
+    }
+    if (edges != std::vector<int>{32, 24, 16, 24, 32})
         return shake;
-    for (int i = 0; i < 5; ++i)
-        if (runs[static_cast<std::size_t>(i)].edge != expected[i])
-            return shake;
-    for (int i = 0; i < 3; ++i)
-        shake.onScreenMs[i] = bench::millisecondsBetween(runs[static_cast<std::size_t>(i) + 1].at,
-                                                         runs[static_cast<std::size_t>(i) + 2].at);
-    shake.visibleMs = bench::millisecondsBetween(runs[1].at, runs[4].at);
+    for (std::size_t i = 0; i < 3; ++i)
+        shake.onScreenMs[i] = bench::millisecondsBetween(changes[i], changes[i + 1]);
+    shake.visibleMs = bench::millisecondsBetween(changes[0], changes[3]);
     shake.complete = true;
     return shake;
 }
@@ -219,7 +223,7 @@ int main(int argc, char *argv[])
     try {
         bench::Display display;
         for (const std::string &program : programs) {
-            std::vector<double> handler, onScreen[3], visible;
+            std::vector<double> handler, onScreen[3], visible, brackets;
             int incomplete = 0;
             for (int run = 0; run < runs; ++run) {
                 const Shake shake = touchOnce(display, program, folder);
@@ -232,6 +236,7 @@ int main(int argc, char *argv[])
                 for (int i = 0; i < 3; ++i)
                     onScreen[i].push_back(shake.onScreenMs[i]);
                 visible.push_back(shake.visibleMs);
+                brackets.push_back(shake.widestBracketMs);
             }
             std::printf("touch: %s (medians of %zu runs", program.c_str(), visible.size());
             if (incomplete)
@@ -247,6 +252,10 @@ int main(int argc, char *argv[])
                         bench::median(onScreen[2]),
                         std::min({minimum(onScreen[0]), minimum(onScreen[1]), minimum(onScreen[2])}),
                         bench::median(visible));
+            std::printf("  each change seen within %.1f ms (median of the widest gap between "
+                        "samples around a change; %.1f ms at worst)\n",
+                        bench::median(brackets),
+                        brackets.empty() ? 0 : *std::max_element(brackets.begin(), brackets.end()));
             std::fflush(stdout);
             if (incomplete)
                 status = 1;

@@ -4,7 +4,8 @@ asks nothing."""
 from story import Story, run, step
 
 WAYS = [
-    ("the window manager's close", lambda story: story.desktop.wm_close(story.game.window)),
+    ("the frame's close button",
+     lambda story: story.desktop.click_close_button(story.game.window)),
     ("Alt+F4", lambda story: story.desktop.key("alt+F4")),
 ]
 

@@ -318,6 +318,11 @@ class Desktop(Session):
         xtest.fake_input(self.x, X.ButtonPress, button)
         xtest.fake_input(self.x, X.ButtonRelease, button)
         self.x.sync()
+        # The window manager holds each click on a window until it has looked at it, and a
+        # release still held would take the place the pointer moves on to.
+        mask = X.Button1Mask << (button - 1)
+        wait_for(lambda: not self.root.query_pointer().mask & mask, 10,
+                 "the window manager to let the click through")
 
     def key(self, combination):
         """Presses a combination such as "Tab", "shift+Tab", "alt+F4" or "alt+y"."""
@@ -389,9 +394,37 @@ class Desktop(Session):
         self.root.send_event(event, event_mask=mask)
         self.x.flush()
 
-    def wm_close(self, window):
-        """The window manager's own close, as its title bar button or a taskbar gives it."""
-        self.send_to_root(window, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2])
+    def frame_of(self, window):
+        """The window manager's frame around a client window."""
+        while True:
+            parent = window.query_tree().parent
+            if parent == self.root:
+                return window
+            window = parent
+
+    def click_close_button(self, window):
+        """Clicks the close button in the frame's title bar: the rightmost small square
+        button in the frame's top band, as openbox lays out its buttons."""
+        frame = self.frame_of(window)
+        frame_x, frame_y = self.root_position(frame)
+        buttons = []
+
+        def walk(node):
+            for child in node.query_tree().children:
+                if child.get_attributes().map_state != X.IsViewable:
+                    continue
+                geometry = child.get_geometry()
+                x, y = self.root_position(child)
+                if geometry.width == geometry.height and 6 <= geometry.width <= 32 \
+                        and y - frame_y < 32:
+                    buttons.append((x, y, geometry.width))
+                walk(child)
+
+        walk(frame)
+        if not buttons:
+            raise AssertionError("the window's frame shows no title bar buttons")
+        x, y, size = max(buttons)
+        self.click(x + size // 2, y + size // 2)
 
     def minimize(self, window):
         self.send_to_root(window, "WM_CHANGE_STATE", [3])  # IconicState
@@ -474,13 +507,25 @@ class Game(Program):
         self.scale = scale
         self.title = application_title(binary)
         try:
-            self.window = desktop.wait_for_window(TITLE)
+            # By its process: a window of a program that has just ended may linger a moment.
+            self.window = wait_for(self._own_window, 20, f"a window titled {TITLE!r}")
             wait_for(lambda: desktop.mapped(self.window), 10, "the window to be shown")
             self.app = wait_for(self._find_app, 20, "the program in the accessibility tree")
             wait_for(lambda: self.frame() is not None, 10, "the window's accessible frame")
         except BaseException:
             self.remove()
             raise
+
+    def _own_window(self):
+        pid_atom = self.desktop.x.intern_atom("_NET_WM_PID")
+        for window in self.desktop.windows_titled(TITLE):
+            try:
+                pid = window.get_full_property(pid_atom, X.AnyPropertyType)
+            except Exception:
+                continue
+            if pid is not None and pid.value[0] == self.process.pid:
+                return window
+        return None
 
     def _find_app(self):
         for app in self.atspi.Registry.getDesktop(0):
@@ -597,7 +642,7 @@ class Game(Program):
     def boxes(self):
         return self.toplevels(self.atspi.ROLE_DIALOG)
 
-    def expect(self, timeout=10, **expected):
+    def expect(self, timeout=10, what="the window", **expected):
         """Waits until every given part of the snapshot matches. A value may be a set of
         allowed values or a predicate."""
         seen = {}
@@ -606,7 +651,7 @@ class Game(Program):
             seen.update(self.snapshot())
             return all(matches(seen[key], want) for key, want in expected.items())
 
-        wait_for(shown, timeout, lambda: _describe_mismatch(expected, seen))
+        wait_for(shown, timeout, lambda: _describe_mismatch(what, expected, seen))
         return dict(seen)
 
     def box(self, title, timeout=10):
@@ -673,8 +718,8 @@ def matches(value, want):
     return value == want
 
 
-def _describe_mismatch(expected, seen):
-    lines = ["the window to show:"]
+def _describe_mismatch(what, expected, seen):
+    lines = [f"{what} to show:"]
     for key, want in expected.items():
         mark = "  " if matches(seen.get(key), want) else "✗ "
         shown = getattr(want, "__name__", want) if callable(want) else want

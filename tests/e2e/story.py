@@ -87,7 +87,8 @@ class Story:
     def expect(self, state=None, timeout=10, **overrides):
         expected = dict(STATES[state] if state is not None else {}, boxes=())
         expected.update(overrides)
-        seen = self.game.expect(timeout=timeout, **expected)
+        what = f"the window in state {state}" if state is not None else "the window"
+        seen = self.game.expect(timeout=timeout, what=what, **expected)
         self._check_description(seen)
         return seen
 

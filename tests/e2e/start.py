@@ -97,8 +97,10 @@ def test(desktop, binary):
 
 def minimize_and_restore(desktop, game):
     desktop.minimize(game.window)
-    wait_for(lambda: desktop.iconic(game.window) and not desktop.mapped(game.window), 10,
-             "the window to be minimized")
+    # Minimized for the program too, or a quick restore would be news to nobody: Qt names
+    # a minimized window by its icon text, which is empty.
+    wait_for(lambda: desktop.iconic(game.window) and not desktop.mapped(game.window)
+             and game.frame() is None, 10, "the window to be minimized")
     desktop.activate(game.window)
     wait_for(lambda: desktop.mapped(game.window)
              and game.frame().getState().contains(game.atspi.STATE_ACTIVE), 10,

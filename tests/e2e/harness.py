@@ -13,6 +13,7 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -94,6 +95,9 @@ class Session:
     def __init__(self, size="1024x768"):
         self.processes = []
         _become_subreaper()
+        # A test ended from outside (ctest's timeout) still ends what it started.
+        if signal.getsignal(signal.SIGTERM) == signal.SIG_DFL:
+            signal.signal(signal.SIGTERM, lambda *_: sys.exit("ended by SIGTERM"))
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24",
@@ -287,9 +291,10 @@ class Desktop(Session):
             os.environ[name] = self.env[name]
         import gi
         gi.require_version("Atspi", "2.0")
-        from gi.repository import GLib
+        from gi.repository import Atspi, GLib
         import pyatspi
         self.atspi = pyatspi
+        self.no_cache = Atspi.Cache.NONE
         context = GLib.MainContext.default()
 
         def pump():
@@ -487,10 +492,6 @@ class Program:
         shutil.rmtree(self.scratch, ignore_errors=True)
 
 
-def _showing(accessible, atspi):
-    return accessible.getState().contains(atspi.STATE_SHOWING)
-
-
 class Game(Program):
     """The program on a Desktop with its test pictures, seen through the accessibility tree.
 
@@ -532,7 +533,7 @@ class Game(Program):
             try:
                 if app is not None and app.get_process_id() == self.process.pid:
                     # Every read goes to the program: a cache could hide a missed event.
-                    app.set_cache_mask(self.atspi.Atspi.Cache.NONE)
+                    app.set_cache_mask(self.desktop.no_cache)
                     return app
             except Exception:
                 continue
@@ -605,10 +606,11 @@ class Game(Program):
         menu_height = self.extents(self.parts()["menu_bar"])[3]
         return x, y + menu_height
 
-    def picture_rect(self, left=PICTURE_RECT[0]):
+    def picture_rect(self):
+        """The picture area's laid-out place on the screen, in device pixels."""
         x, y = self.client_origin()
-        return (x + round(left * self.scale), y + round(PICTURE_RECT[1] * self.scale),
-                round(PICTURE_RECT[2] * self.scale), round(PICTURE_RECT[3] * self.scale))
+        left, top, width, height = (round(value * self.scale) for value in PICTURE_RECT)
+        return x + left, y + top, width, height
 
     def picture_shown(self):
         """0 for white, the number of the test picture that fills the area, or None."""

@@ -19,18 +19,19 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== start-up to the first painted frame (product and floor in turn)"
 "$build/bench/startup" --runs 21 --cwd "$PWD" "$product" "$floor"
 
-echo "== instructions to the first painted frame (callgrind, so not swayed by the load)"
-# The window is done when no damage has come for 2 s; under valgrind its frames come slowly.
+echo "== instructions (callgrind, so not swayed by the load; all threads)"
+# Callgrind closes a part after each paint-and-flush: the first part is the work up to the
+# first frame. The program is done when no damage has come for 2 s; under valgrind its
+# frames come slowly.
 instructions() {
-    local name=$1 program=$2 counts
+    local name=$1 program=$2
     "$build/bench/idle" --seconds 0 --quiet 2000 --cwd "$PWD" "/usr/bin/valgrind \
---tool=callgrind --separate-threads=yes --callgrind-out-file=$scratch/$name.%p $program" \
-        >/dev/null 2>"$scratch/$name.log"
-    # One file a thread; the main thread's comes first.
-    counts=$(for file in "$scratch/$name".*-*; do sed -n 's/^summary: //p' "$file"; done)
-    awk -v name="$name" 'NR == 1 { main = $1 } { all += $1 }
-        END { printf "%-8s main thread %6.1f M, all threads %6.1f M\n", name, main / 1e6, all / 1e6 }' \
-        <<<"$counts"
+--tool=callgrind --dump-after=QWidgetRepaintManager::paintAndFlush* \
+--callgrind-out-file=$scratch/$name.out $program" >/dev/null 2>"$scratch/$name.log"
+    sed -n 's/^summary: //p' "$scratch/$name.out.1" "$scratch/$name.out"* |
+        awk -v name="$name" 'NR == 1 { first = $1; next } { all += $1 }
+            END { printf "%-8s to the first frame %6.1f M, whole start-up %6.1f M\n",
+                  name, first / 1e6, all / 1e6 }'
 }
 instructions product "$product"
 instructions floor "$floor"

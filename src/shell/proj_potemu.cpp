@@ -6,11 +6,9 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QTimer>
 
 #include <cstdio>
-#include <future>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -31,20 +29,58 @@ bool chooseX11UnlessTold()
     return true;
 }
 
-// Decoding the icon's seven sizes costs about a tenth of the start-up's work, so it runs beside
-// the window's construction. The format is known, so no image plugin is asked about the files.
-std::vector<QImage> decodeIconSizes()
+// The icon's seven sizes. The format is known, so no image plugin is asked about the files.
+QIcon programIcon()
 {
-    std::vector<QImage> images;
+    QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         QImageReader reader(QStringLiteral(":/icons/%1x%1/apps/net.potemu.Potemu.png").arg(size),
                             "png");
         reader.setAutoDetectImageFormat(false);
-        // The pixmaps keep their pixels premultiplied; converted here, they need no second pass.
-        images.push_back(reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
-    return images;
+    return icon;
 }
+
+// Decoding the icon and converting it for the X server is about a tenth of the start-up's
+// work, and a window manager takes a window's icon whenever it changes; so the icon follows
+// the window's first frame instead of holding it up. A window that isn't painted soon (shown
+// on another desktop, say) gets it a moment after it is shown all the same.
+class IconAfterFirstFrame : public QObject {
+public:
+    explicit IconAfterFirstFrame(QWidget *window)
+    {
+        window->installEventFilter(this);
+        m_fallback.setSingleShot(true);
+        connect(&m_fallback, &QTimer::timeout, this, &IconAfterFirstFrame::apply);
+        m_fallback.start(500);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued, so that it runs once this frame has gone to the screen.
+            QMetaObject::invokeMethod(this, &IconAfterFirstFrame::apply, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        if (m_applied)
+            return;
+        m_applied = true;
+        // Stopped, so that an idle window isn't woken for nothing.
+        m_fallback.stop();
+        QApplication::setWindowIcon(programIcon());
+    }
+
+    QTimer m_fallback;
+    bool m_applied = false;
+};
 
 } // namespace
 
@@ -59,17 +95,9 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     // Names the taskbar entry (WM_CLASS); a display name would be appended to every title.
     QApplication::setApplicationName(applicationTitle());
-    auto iconSizes = std::async(std::launch::async, decodeIconSizes);
 
     TForm12 Form12;
-    // The X window exists before the icon is given, so that Qt converts the icon for the X
-    // server once and not twice (at creation and again when shown); it still has it when mapped.
-    Form12.winId();
-    // Pixmaps belong to this thread.
-    QIcon icon;
-    for (QImage &image : iconSizes.get())
-        icon.addPixmap(QPixmap::fromImage(std::move(image)));
-    QApplication::setWindowIcon(icon);
     Form12.show();
+    IconAfterFirstFrame icon(&Form12);
     return QApplication::exec();
 }

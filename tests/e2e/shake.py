@@ -79,8 +79,14 @@ class Window:
 
     def notice_up(self):
         # Qt keeps an unmapped helper window with the application's title too.
-        return [window for window in self.session.windows_titled(application_title(self.program.binary))
-                if self.session.mapped(window)]
+        shown = []
+        for window in self.session.windows_titled(application_title(self.program.binary)):
+            try:
+                if self.session.mapped(window):
+                    shown.append(window)
+            except Exception:  # it closed while we looked
+                pass
+        return shown
 
     def wait_for_notice(self, what):
         wait_for(self.notice_up, 10, what)
@@ -113,8 +119,8 @@ def sample_touches(window, touches):
     out, _ = sampler.communicate(timeout=10)
     changes = []
     for line in [first] + out.splitlines():
-        millis, edge = line.split()
-        changes.append((float(millis), int(edge) - window.left))
+        before, after, edge = line.split()
+        changes.append((float(before), float(after), int(edge) - window.left))
     return changes
 
 
@@ -123,19 +129,20 @@ def collapse(edges):
 
 
 def check_shake(changes):
-    """One touch: 24, 16 and 24 each stay on the screen for their pause, then 32 again."""
-    edges = [edge for _, edge in changes]
+    """One touch: 24, 16 and 24 each reach the screen and stay for their pause, then 32."""
+    edges = [edge for _, _, edge in changes]
     assert edges == [32, 24, 16, 24, 32], f"edges seen: {edges}"
-    held = [later[0] - earlier[0] for earlier, later in zip(changes[1:], changes[2:])]
-    # 40 ms each, give or take the sampling.
-    assert all(hold >= 30 for hold in held), f"positions held for {held} ms"
-    assert sum(held) >= 110, f"the pauses took only {sum(held)} ms"
+    # From the last sample before a change to the first sample after the next one: that
+    # bracket holds the whole time a position was on the screen, however late a sample came.
+    held = [later[1] - earlier[0] for earlier, later in zip(changes[1:], changes[2:])]
+    assert all(hold >= 35 for hold in held), f"positions held for at most {held} ms"
+    assert changes[4][1] - changes[1][0] >= 120, "the pauses took less than 120 ms"
 
 
 def check_queued_shakes(changes, touches):
     """Touches clicked during a shake run afterwards, one by one. Between two of them the
     picture may not get back to 32 on the screen: the next touch moves it first."""
-    edges = [edge for _, edge in changes]
+    edges = [edge for _, _, edge in changes]
     inner = collapse([edges[0]] + [edge for edge in edges[1:-1] if edge != 32] + [edges[-1]])
     assert inner == collapse([32] + [24, 16, 24] * touches + [32]), f"edges seen: {edges}"
 

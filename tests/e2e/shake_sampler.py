@@ -1,7 +1,9 @@
 """Samples the picture's left edge from the X server until told to stop, in a process of
 its own so that the program's blocked thread can't slow the sampling.
 
-Prints one line per change: milliseconds since start, and the edge's x (or -1 for none)."""
+Prints one line per change: the milliseconds since start of the last sample before the change
+and of the first after it, which bracket the moment it reached the screen, and the edge's x
+(or -1 for none)."""
 
 import sys
 import time
@@ -15,6 +17,7 @@ def main(name, x, y, width, seconds):
     root = screen.screen().root
     start = time.monotonic()
     last = None
+    before = 0.0
     while time.monotonic() - start < seconds:
         row = root.get_image(x, y, width, 1, X.ZPixmap, 0xFFFFFFFF).data
         edge = -1
@@ -22,11 +25,13 @@ def main(name, x, y, width, seconds):
             if row[4 * i:4 * i + 3] != b"\xff\xff\xff":
                 edge = x + i
                 break
+        now = (time.monotonic() - start) * 1000
         if edge != last:
-            print(f"{(time.monotonic() - start) * 1000:.1f} {edge}", flush=True)
+            print(f"{before:.1f} {now:.1f} {edge}", flush=True)
             if last is None:
                 print("ready", flush=True)
             last = edge
+        before = now
         time.sleep(0.002)
 
 

@@ -43,17 +43,19 @@ QIcon programIcon()
 }
 
 // Decoding the icon and converting it for the X server is about a tenth of the start-up's
-// work, and a window manager takes a window's icon whenever it changes; so the icon follows
-// the window's first frame instead of holding it up. A window that isn't painted soon (shown
-// on another desktop, say) gets it a moment after it is shown all the same.
+// work, and a window manager takes a window's icon whenever it changes; so the icon waits
+// until the window's first frame is on the screen and settled (Qt touches up a button under
+// the pointer, or the focus once the window is activated, a few milliseconds after it). A
+// window that isn't painted soon (shown on another desktop, say) gets it all the same.
 class IconAfterFirstFrame : public QObject {
 public:
     explicit IconAfterFirstFrame(QWidget *window)
     {
         window->installEventFilter(this);
-        m_fallback.setSingleShot(true);
-        connect(&m_fallback, &QTimer::timeout, this, &IconAfterFirstFrame::apply);
-        m_fallback.start(500);
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this,
+                [] { QApplication::setWindowIcon(programIcon()); });
+        m_timer.start(500);
     }
 
 protected:
@@ -61,25 +63,14 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            // Queued, so that it runs once this frame has gone to the screen.
-            QMetaObject::invokeMethod(this, &IconAfterFirstFrame::apply, Qt::QueuedConnection);
+            if (m_timer.isActive())
+                m_timer.start(100);
         }
         return false;
     }
 
 private:
-    void apply()
-    {
-        if (m_applied)
-            return;
-        m_applied = true;
-        // Stopped, so that an idle window isn't woken for nothing.
-        m_fallback.stop();
-        QApplication::setWindowIcon(programIcon());
-    }
-
-    QTimer m_fallback;
-    bool m_applied = false;
+    QTimer m_timer;
 };
 
 } // namespace

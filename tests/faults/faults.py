@@ -36,6 +36,8 @@ TALKED = {1, 2, 3}
 
 SKIPPED = 77
 CLICK_GAP = 0.03
+# A touch blocks the window for three pauses of 40 ms.
+SHAKE = 0.12
 
 # What each way of breaking a picture does to the file, and the reason the box must give.
 BREAKAGES = {
@@ -107,12 +109,15 @@ class Faults:
         # Asked once: asking the program between clicks would wait for it to finish the
         # click before, and the clicks wouldn't queue.
         x, y = self.button_centre(number)
+        started = time.monotonic()
         for _ in range(times):
             self.desktop.click(x, y)
             # Far quicker than a shake, so touches still queue; but clicks sent all at
             # the same instant are now and then merged on their way to the program.
             time.sleep(CLICK_GAP)
+        sent = time.monotonic() - started
         self.handled()
+        return sent
 
     def handled(self):
         """Qt handles input in order, so the credits box opens only after earlier clicks."""
@@ -288,7 +293,9 @@ def eating(faults):
 def queued_touches(faults):
     """20 touches clicked while the first ones still shake are all handled, in order."""
     faults.call()
-    faults.press(2, 20)
+    sent = faults.press(2, 20)
+    # Sent before the shakes could have ended: the window was blocked while they came.
+    assert sent < 20 * SHAKE, f"the 20 clicks took {sent:.2f} s to send"
     faults.expect((TALK, TOUCH, None), GREETINGS | REACTIONS, 2)
     # Exactly 20 were counted: 9 more are short of the alarm, the 10th brings it.
     faults.press(2, 9)

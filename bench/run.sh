@@ -17,9 +17,9 @@ echo "Qt: $(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo unknow
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo "== start-up to the first painted frame (product and floor in turn)"
-"$build/bench/startup" --runs 21 --cwd "$PWD" "$product" "$floor"
+"$build/bench/startup" --runs 31 --cwd "$PWD" "$product" "$floor"
 echo "-- the floor against itself, for the noise in those ratios on this machine"
-"$build/bench/startup" --runs 21 --cwd "$PWD" --labels floor,floor "$floor" "$floor" | tail -n 4
+"$build/bench/startup" --runs 31 --cwd "$PWD" --labels floor,floor "$floor" "$floor" | tail -n 4
 
 echo "== instructions (callgrind, so not swayed by the load; all threads)"
 # Callgrind closes a part after each paint-and-flush: the first part is the work up to the

@@ -29,6 +29,9 @@ constexpr std::uint32_t ColourPixel = 0x1e64c8;
 constexpr int ClientWidth = 274;
 constexpr int ClientHeight = 308;
 constexpr int PictureRow = 8 + 90;
+// A change seen only across a wider gap between samples dates the spells beside it too
+// loosely to count them.
+constexpr double MaxBracketMs = 5;
 
 // The game's ten pictures in one solid colour, each in the kind of file it really is.
 std::string writePictures()
@@ -224,7 +227,7 @@ int main(int argc, char *argv[])
         bench::Display display;
         for (const std::string &program : programs) {
             std::vector<double> handler, onScreen[3], visible, brackets;
-            int incomplete = 0;
+            int incomplete = 0, blurred = 0;
             for (int run = 0; run < runs; ++run) {
                 const Shake shake = touchOnce(display, program, folder);
                 if (!shake.complete) {
@@ -233,14 +236,23 @@ int main(int argc, char *argv[])
                 }
                 if (shake.handlerMs >= 0)
                     handler.push_back(shake.handlerMs);
+                brackets.push_back(shake.widestBracketMs);
+                // A sampler that was kept off the CPU around a change can't tell how long
+                // the spells beside it lasted; such a run still counts for the handler.
+                if (shake.widestBracketMs > MaxBracketMs) {
+                    ++blurred;
+                    continue;
+                }
                 for (int i = 0; i < 3; ++i)
                     onScreen[i].push_back(shake.onScreenMs[i]);
                 visible.push_back(shake.visibleMs);
-                brackets.push_back(shake.widestBracketMs);
             }
-            std::printf("touch: %s (medians of %zu runs", program.c_str(), visible.size());
+            std::printf("touch: %s (medians of %d runs", program.c_str(), runs - incomplete);
             if (incomplete)
                 std::printf(", %d without the full shake", incomplete);
+            if (blurred)
+                std::printf("; on screen from %zu, %d sampled too coarsely", visible.size(),
+                            blurred);
             std::printf(")\n");
             if (!handler.empty())
                 std::printf("  Button2Click in state 1: %.1f ms (min %.1f, max %.1f)\n",

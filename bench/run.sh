@@ -22,7 +22,7 @@ echo "-- the floor against itself, for the noise in those ratios on this machine
 "$build/bench/startup" --runs 31 --cwd "$PWD" --labels floor,floor "$floor" "$floor" | tail -n 4
 
 echo "== instructions (callgrind, so not swayed by the load; all threads)"
-# Callgrind closes a part after each paint-and-flush: the first part is the work up to the
+# Callgrind writes a dump after each paint-and-flush: the first holds the work up to the
 # first frame. The program is done when no damage has come for 2 s; under valgrind its
 # frames come slowly.
 instructions() {

@@ -29,10 +29,12 @@ BoxSeen answerBox(const std::function<void()> &open, Qt::Key key = Qt::Key_Retur
     bool stuck = false;
     QTimer poll;
     poll.setInterval(10);
-    QElapsedTimer since;
+    QElapsedTimer since, waiting;
+    waiting.start();
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (box == nullptr)
+        // The OK button takes the focus once the box is the active window.
+        if (box == nullptr || (!seen.seen && !box->isActiveWindow() && waiting.elapsed() < 3000))
             return;
         if (!seen.seen) {
             seen.seen = true;

@@ -10,30 +10,10 @@ import tempfile
 from Xlib import X, XK
 from Xlib.ext import xtest
 
-from harness import TITLE, Program, Session, application_title, wait_for
+from harness import (PICTURE_COLOURS, TITLE, Program, Session, application_title, wait_for,
+                     write_test_pictures)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-COLOURS = {1: (220, 0, 0), 2: (0, 0, 220), 3: (0, 160, 0), 4: (220, 220, 0), 5: (0, 200, 200),
-           6: (200, 0, 200), 7: (120, 60, 0), 8: (255, 128, 0), 9: (60, 60, 60),
-           10: (0, 90, 160)}
-
-
-def solid_bitmap(path, colour, width=210, height=180):
-    row = bytes((colour[2], colour[1], colour[0])) * width
-    row += b"\0" * ((4 - len(row) % 4) % 4)
-    pixels = row * height
-    header = b"BM" + (54 + len(pixels)).to_bytes(4, "little") + b"\0" * 4 + (54).to_bytes(4, "little")
-    info = (40).to_bytes(4, "little") + width.to_bytes(4, "little") + height.to_bytes(4, "little")
-    info += (1).to_bytes(2, "little") + (24).to_bytes(2, "little") + b"\0" * 24
-    with open(path, "wb") as out:
-        out.write(header + info + pixels)
-
-
-def test_pictures():
-    folder = tempfile.mkdtemp(prefix="potemu-pictures-")
-    for number, colour in COLOURS.items():
-        solid_bitmap(os.path.join(folder, f"potemu{number:02}.bmp"), colour)
-    return folder
 
 
 class Window:
@@ -66,7 +46,7 @@ class Window:
         self.x.sync()
 
     def picture_is(self, number):
-        return self.pixel(130, 100) == COLOURS[number]
+        return self.pixel(130, 100) == PICTURE_COLOURS[number]
 
     def wait_for_picture(self, number, what):
         wait_for(lambda: self.picture_is(number), 10, what)
@@ -147,8 +127,7 @@ def check_queued_shakes(changes, touches):
     assert inner == collapse([32] + [24, 16, 24] * touches + [32]), f"edges seen: {edges}"
 
 
-def main(binary):
-    pictures = test_pictures()
+def touching(binary, pictures):
     with Session() as session:
         program = Program(session, binary, pictures=pictures)
         try:
@@ -178,6 +157,8 @@ def main(binary):
         finally:
             program.remove()
 
+
+def eating(binary, pictures):
     with Session() as session:
         program = Program(session, binary, pictures=pictures)
         try:
@@ -204,6 +185,13 @@ def main(binary):
             print("eating: pictures 08 and 09 with both buttons while the notices are open")
         finally:
             program.remove()
+
+
+def main(binary):
+    with tempfile.TemporaryDirectory(prefix="potemu-pictures-") as pictures:
+        write_test_pictures(pictures)
+        touching(binary, pictures)
+        eating(binary, pictures)
 
 
 if __name__ == "__main__":

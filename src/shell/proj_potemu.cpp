@@ -6,7 +6,6 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -29,11 +28,13 @@ bool chooseX11UnlessTold()
     return true;
 }
 
-// The icon's seven sizes. The format is known, so no image plugin is asked about the files.
+// The window's own icon, for title bars and task lists. Launchers take the larger sizes
+// from the icon theme, so the window doesn't pay for decoding and sending them. The format
+// is known, so no image plugin is asked about the files.
 QIcon programIcon()
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    for (int size : {16, 24, 32, 48, 64}) {
         QImageReader reader(QStringLiteral(":/icons/%1x%1/apps/net.potemu.Potemu.png").arg(size),
                             "png");
         reader.setAutoDetectImageFormat(false);
@@ -41,37 +42,6 @@ QIcon programIcon()
     }
     return icon;
 }
-
-// Decoding the icon and converting it for the X server is about a tenth of the start-up's
-// work, and a window manager takes a window's icon whenever it changes; so the icon waits
-// until the window's first frame is on the screen and settled (Qt touches up a button under
-// the pointer, or the focus once the window is activated, a few milliseconds after it). A
-// window that isn't painted soon (shown on another desktop, say) gets it all the same.
-class IconAfterFirstFrame : public QObject {
-public:
-    explicit IconAfterFirstFrame(QWidget *window)
-    {
-        window->installEventFilter(this);
-        m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, this,
-                [] { QApplication::setWindowIcon(programIcon()); });
-        m_timer.start(500);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            if (m_timer.isActive())
-                m_timer.start(100);
-        }
-        return false;
-    }
-
-private:
-    QTimer m_timer;
-};
 
 } // namespace
 
@@ -87,8 +57,9 @@ int main(int argc, char *argv[])
     // Names the taskbar entry (WM_CLASS); a display name would be appended to every title.
     QApplication::setApplicationName(applicationTitle());
 
+    QApplication::setWindowIcon(programIcon());
+
     TForm12 Form12;
     Form12.show();
-    IconAfterFirstFrame icon(&Form12);
     return QApplication::exec();
 }

@@ -19,19 +19,9 @@ import traceback
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                 "e2e"))
 from harness import Desktop, Game, MessageBox, picture_file, wait_for  # noqa: E402
+from story import BLANK, BOIL, CALL, DOTS, EAT, GREETINGS, REACTIONS, TALK, TOUCH  # noqa: E402
 
-CALL = "ぽてむぱせみさんを呼ぶ"
-TALK = "おはなしする"
-TOUCH = "さわる"
-BOIL = "煮る"
-EAT = "たべる"
 ALARM = "あっ…"
-DOTS = "・・・・・・"
-BLANK = "\u3000"
-GREETINGS = {f"{greeting}{BLANK}{introduction}"
-             for greeting in ("やあ", "こんにちは", "はいは～い♪")
-             for introduction in ("ぽてむぱせみさんだよ", "ぱせみお姉さんだぞ", "ぽてむぱせみです")}
-REACTIONS = {"やぅ…", "ちょっと…", "もぉっ…", "あっ…"}
 TALKED = {1, 2, 3}
 
 SKIPPED = 77

@@ -6,6 +6,8 @@
 # Icon= and Path= point at files inside the package, and the unpacked program
 # started in Path= opens its window.
 set -euo pipefail
+# xdotool matches the window's Japanese title only in a UTF-8 locale.
+export LC_ALL=C.UTF-8
 
 build=${1:?usage: deb_test.sh BUILD_DIR [PACKAGE.deb]}
 deb=${2:-}

@@ -1,4 +1,6 @@
 // The reader's two limits, on both sides of each, and headers that lie about what follows.
+#include "BitmapWriter.h"
+#include "DecodeReason.h"
 #include "PictureFile.h"
 
 #include <QElapsedTimer>
@@ -6,12 +8,6 @@
 #include <QtTest>
 
 namespace {
-
-void putLe(QByteArray &bytes, qint64 value, int width)
-{
-    for (int i = 0; i < width; ++i)
-        bytes.append(static_cast<char>((value >> (8 * i)) & 0xff));
-}
 
 // A 40-byte-header bitmap whose header says what the caller wants, followed by `tail`.
 QByteArray bitmap(qint64 width, qint64 height, int bitCount, int compression,
@@ -21,20 +17,24 @@ QByteArray bitmap(qint64 width, qint64 height, int bitCount, int compression,
         coloursUsed != 0 ? coloursUsed : (bitCount <= 8 ? 1 << bitCount : 0);
     const qint64 pixelsAt = 14 + headerSize + tableEntries * 4;
     QByteArray bytes("BM");
-    putLe(bytes, pixelsAt + tail.size(), 4);
-    putLe(bytes, 0, 4);
-    putLe(bytes, pixelsAt, 4);
-    putLe(bytes, headerSize, 4);
-    putLe(bytes, width, 4);
-    putLe(bytes, height, 4);
-    putLe(bytes, 1, 2);
-    putLe(bytes, bitCount, 2);
-    putLe(bytes, compression, 4);
-    putLe(bytes, tail.size(), 4);
-    putLe(bytes, 2835, 4);
-    putLe(bytes, 2835, 4);
-    putLe(bytes, coloursUsed, 4);
-    putLe(bytes, 0, 4);
+    // Negative heights are written in two's complement, as the format has them.
+    auto put = [&bytes](qint64 value, int width) {
+        BitmapWriter::putLe(bytes, static_cast<quint32>(value), width);
+    };
+    put(pixelsAt + tail.size(), 4);
+    put(0, 4);
+    put(pixelsAt, 4);
+    put(headerSize, 4);
+    put(width, 4);
+    put(height, 4);
+    put(1, 2);
+    put(bitCount, 2);
+    put(compression, 4);
+    put(tail.size(), 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(coloursUsed, 4);
+    put(0, 4);
     bytes.append(QByteArray(headerSize - 40, '\0'));
     bytes.append(QByteArray(tableEntries * 4, '\x7f'));
     return bytes + tail;
@@ -43,16 +43,6 @@ QByteArray bitmap(qint64 width, qint64 height, int bitCount, int compression,
 constexpr int Rgb = 0, Rle8 = 1;
 // Run-length data that ends the picture at once: all of it in colour 0.
 const QByteArray EndOfBitmap("\0\1", 2);
-
-QString reasonOf(const QByteArray &bytes)
-{
-    try {
-        PictureFile::decodeBitmap(bytes);
-    } catch (const PictureError &error) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
-}
 
 } // namespace
 
@@ -89,7 +79,7 @@ void PictureLimitsTest::hugeHeadersFailFast()
     QFETCH(QByteArray, bytes);
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(reasonOf(bytes), QStringLiteral("picture too large"));
+    QCOMPARE(decodeReason(bytes), QStringLiteral("picture too large"));
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed()) + " ms"));
 }
 
@@ -168,7 +158,7 @@ void PictureLimitsTest::headersThatLie()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
-    QCOMPARE(reasonOf(bytes), reason);
+    QCOMPARE(decodeReason(bytes), reason);
 }
 
 void PictureLimitsTest::skippedPixelsAreTheFirstColour_data()

@@ -1,6 +1,7 @@
 // The picture reader against the public BMP suite, hand-made broken files, and files that
 // aren't files at all.
 #include "BitmapWriter.h"
+#include "DecodeReason.h"
 #include "PictureFile.h"
 
 #include <QtTest>
@@ -30,16 +31,6 @@ private:
 namespace {
 
 const QString Suite = QStringLiteral(BMPSUITE_DIR);
-
-QString reasonOf(const QByteArray &bytes)
-{
-    try {
-        PictureFile::decodeBitmap(bytes);
-    } catch (const PictureError &error) {
-        return QString::fromUtf8(error.what());
-    }
-    return {};
-}
 
 QString errorReading(const QString &name)
 {
@@ -157,7 +148,7 @@ void PictureFileTest::brokenFilesAreRefused()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
-    QCOMPARE(reasonOf(bytes), reason);
+    QCOMPARE(decodeReason(bytes), reason);
 }
 
 void PictureFileTest::emptyFileIsAnEmptyPicture()

@@ -2,6 +2,7 @@
 the pauses, the picture comes back to its place, clicks made during a shake are handled
 afterwards in order, and each notice shows the window as its handler left it."""
 
+import contextlib
 import os
 import subprocess
 import sys
@@ -127,64 +128,63 @@ def check_queued_shakes(changes, touches):
     assert inner == collapse([32] + [24, 16, 24] * touches + [32]), f"edges seen: {edges}"
 
 
-def touching(binary, pictures):
+@contextlib.contextmanager
+def called(binary, pictures):
+    """A game on an X server of its own, with the girl just called."""
     with Session() as session:
         program = Program(session, binary, pictures=pictures)
         try:
             window = Window(session, program)
             window.click(*BUTTON3)
             window.wait_for_picture(1, "picture 01 after the call")
-
-            # One touch, then two more, the second clicked while the first still shakes.
-            check_shake(sample_touches(window, 1))
-            check_queued_shakes(sample_touches(window, 3), 3)
-            assert window.picture_is(2)
-            print("shake: 24, 16, 24 each reached the screen, and a queued touch ran after")
-
-            for _ in range(25):
-                window.click(*BUTTON2)
-            window.click(*BUTTON2)  # the 30th
-            window.wait_for_notice("the alarm's notice")
-            window.wait_for_picture(4, "picture 04 while the alarm is open")
-            assert window.buttons() == (True, True, True), "only Button3 should be shown"
-            window.close_notice()
-            window.click(*BUTTON3)
-            window.wait_for_picture(5, "picture 05")
-            window.click(*BUTTON3)
-            window.wait_for_picture(6, "picture 06, the silent ending")
-            assert window.buttons() == (True, True, False), window.buttons()
-            print("alarm: picture 04 and only the call button while the notice is open")
+            yield window
         finally:
             program.remove()
+
+
+def touching(binary, pictures):
+    with called(binary, pictures) as window:
+        # One touch, then two more, the second clicked while the first still shakes.
+        check_shake(sample_touches(window, 1))
+        check_queued_shakes(sample_touches(window, 3), 3)
+        assert window.picture_is(2)
+        print("shake: 24, 16, 24 each reached the screen, and a queued touch ran after")
+
+        for _ in range(25):
+            window.click(*BUTTON2)
+        window.click(*BUTTON2)  # the 30th
+        window.wait_for_notice("the alarm's notice")
+        window.wait_for_picture(4, "picture 04 while the alarm is open")
+        assert window.buttons() == (True, True, True), "only Button3 should be shown"
+        window.close_notice()
+        window.click(*BUTTON3)
+        window.wait_for_picture(5, "picture 05")
+        window.click(*BUTTON3)
+        window.wait_for_picture(6, "picture 06, the silent ending")
+        assert window.buttons() == (True, True, False), window.buttons()
+        print("alarm: picture 04 and only the call button while the notice is open")
 
 
 def eating(binary, pictures):
-    with Session() as session:
-        program = Program(session, binary, pictures=pictures)
-        try:
-            window = Window(session, program)
-            window.click(*BUTTON3)
-            window.wait_for_picture(1, "picture 01 after the call")
-            for _ in range(20):
-                window.click(*BUTTON1)
+    with called(binary, pictures) as window:
+        for _ in range(20):
+            window.click(*BUTTON1)
+        window.click(*BUTTON2)
+        window.wait_for_picture(7, "picture 07, the pot")
+        for _ in range(20):
             window.click(*BUTTON2)
-            window.wait_for_picture(7, "picture 07, the pot")
-            for _ in range(20):
-                window.click(*BUTTON2)
-            window.wait_for_notice("the notice that she is ready to eat")
-            window.wait_for_picture(8, "picture 08 while the notice is open")
-            assert window.buttons() == (True, True, False), window.buttons()
-            window.close_notice()
-            window.click(*BUTTON2)
-            window.wait_for_notice("the notice after eating")
-            window.wait_for_picture(9, "picture 09 while the notice is open")
-            assert window.buttons() == (True, True, False), window.buttons()
-            window.close_notice()
-            window.wait_for_picture(10, "picture 10 once the notice is closed")
-            wait_for(lambda: window.buttons() == (False, False, False), 10, "no buttons")
-            print("eating: pictures 08 and 09 with both buttons while the notices are open")
-        finally:
-            program.remove()
+        window.wait_for_notice("the notice that she is ready to eat")
+        window.wait_for_picture(8, "picture 08 while the notice is open")
+        assert window.buttons() == (True, True, False), window.buttons()
+        window.close_notice()
+        window.click(*BUTTON2)
+        window.wait_for_notice("the notice after eating")
+        window.wait_for_picture(9, "picture 09 while the notice is open")
+        assert window.buttons() == (True, True, False), window.buttons()
+        window.close_notice()
+        window.wait_for_picture(10, "picture 10 once the notice is closed")
+        wait_for(lambda: window.buttons() == (False, False, False), 10, "no buttons")
+        print("eating: pictures 08 and 09 with both buttons while the notices are open")
 
 
 def main(binary):

@@ -3,11 +3,34 @@
 #include "FakeWindow.h"
 #include "Play.h"
 
-#include <QtTest>
+#include <doctest/doctest.h>
+
+#include <deque>
+#include <set>
+#include <source_location>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using Transcript = std::vector<std::string>;
+
+// One operation a line, so that a failing row's two transcripts read side by side.
+template <> struct doctest::StringMaker<Transcript> {
+    static doctest::String convert(const Transcript &transcript)
+    {
+        std::string text = "{";
+        for (const std::string &line : transcript)
+            text += "\n    " + line;
+        text += "\n}";
+        return text.c_str();
+    }
+};
 
 namespace {
 
-using Transcript = QStringList;
+using Draws = std::deque<int>;
+using Pictures = std::set<std::string>;
 
 enum class Click { Button1, Button2, Button3, N1 };
 
@@ -25,8 +48,13 @@ struct Outcome {
     bool threw;
 };
 
-Outcome run(const Start &start, Click click, std::deque<int> draws = {},
-            std::set<std::string> missing = {})
+Transcript operator+(Transcript head, const Transcript &tail)
+{
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+Outcome run(const Start &start, Click click, Draws draws = {}, Pictures missing = {})
 {
     FakeWindow window;
     window.draws = std::move(draws);
@@ -55,14 +83,15 @@ Outcome run(const Start &start, Click click, std::deque<int> draws = {},
         }
     } catch (const std::runtime_error &) {
         threw = true;
+    } catch (const std::logic_error &error) {
+        // A wrong script fails its own row; escaping would stop the rows after it.
+        FAIL_CHECK(error.what());
     }
     if (!window.draws.empty())
-        qFatal("scripted draws left over");
+        FAIL_CHECK("scripted draws left over");
 
-    Transcript transcript;
-    for (const std::string &line : window.transcript)
-        transcript << QString::fromStdString(line);
-    return {transcript, play.PlayState, play.TalkCount, play.TouchCount, play.SimmerCount, threw};
+    return {window.transcript, play.PlayState,   play.TalkCount,
+            play.TouchCount,   play.SimmerCount, threw};
 }
 
 const Transcript Shake = {"MovePicture 24", "RepaintPicture", "Pause 40",       "MovePicture 16",
@@ -79,99 +108,81 @@ const Transcript Alarm = {"LoadPicture files/potemu04.bmp",
 
 const Transcript ToFarewell = {"HideButton Button1", "HideButton Button2", "ShowButton Button3"};
 
-Transcript talk(int picture, const QString &line, int lineDraw)
+Transcript talk(int picture, const std::string &line, int lineDraw)
 {
-    return {"RandomBelow 3", QStringLiteral("LoadPicture files/potemu0%1.bmp").arg(picture),
-            "RandomBelow 10", QStringLiteral("ShowLine ") + line,
-            QStringLiteral("(draw %1)").arg(lineDraw)};
+    return {"RandomBelow 3", "LoadPicture files/potemu0" + std::to_string(picture) + ".bmp",
+            "RandomBelow 10", "ShowLine " + line, "(draw " + std::to_string(lineDraw) + ")"};
 }
 
 // talk() keeps the draw for the row's readability; the transcript itself doesn't have it.
 Transcript withoutNotes(Transcript transcript)
 {
-    transcript.removeIf([](const QString &line) { return line.startsWith('('); });
+    std::erase_if(transcript, [](const std::string &line) { return line.starts_with('('); });
     return transcript;
 }
 
-} // namespace
+int occurrences(std::string_view text, std::string_view part)
+{
+    int count = 0;
+    for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
 
-Q_DECLARE_METATYPE(Start)
-Q_DECLARE_METATYPE(Click)
-
-class PlayTest : public QObject {
-    Q_OBJECT
-
-private slots:
-    void call_data();
-    void call();
-    void handlers_data();
-    void handlers();
-    void storyToTheEatenEnd();
-    void storyToTheSilentEnd();
+struct CallRow {
+    std::string name;
+    int greeting;
+    int introduction;
+    std::string line;
 };
 
-void PlayTest::call_data()
+std::vector<CallRow> callRows()
 {
-    QTest::addColumn<int>("greeting");
-    QTest::addColumn<int>("introduction");
-    QTest::addColumn<QString>("line");
-
-    const QStringList greetings = {"やあ", "こんにちは", "はいは～い♪"};
-    const QStringList introductions = {"ぽてむぱせみさんだよ", "ぱせみお姉さんだぞ",
-                                       "ぽてむぱせみです"};
+    const std::vector<std::string> greetings = {"やあ", "こんにちは", "はいは～い♪"};
+    const std::vector<std::string> introductions = {"ぽてむぱせみさんだよ", "ぱせみお姉さんだぞ",
+                                                    "ぽてむぱせみです"};
+    std::vector<CallRow> rows;
     for (int g = 0; g < 3; ++g) {
         for (int i = 0; i < 3; ++i) {
-            QTest::addRow("%d-%d", g, i)
-                << g << i << greetings[g] + QStringLiteral("\u3000") + introductions[i];
+            rows.push_back({std::to_string(g) + "-" + std::to_string(i), g, i,
+                            greetings[g] + "\u3000" + introductions[i]});
         }
     }
+    return rows;
 }
 
-// The nine joins, each with exactly one full-width space, and the call's order of operations.
-void PlayTest::call()
+struct HandlerRow {
+    std::string name;
+    Start start;
+    Click click;
+    Draws draws;
+    Pictures missing;
+    Transcript transcript;
+    Start end;
+    bool fails;
+};
+
+std::vector<HandlerRow> handlerRows()
 {
-    QFETCH(int, greeting);
-    QFETCH(int, introduction);
-    QFETCH(QString, line);
-
-    const Outcome outcome = run({}, Click::Button3, {greeting, introduction});
-    QCOMPARE(line.count(QChar(0x3000)), 1);
-    QCOMPARE(outcome.transcript,
-             (Transcript{"RandomBelow 3", "RandomBelow 3", "ShowLine " + line,
-                         "LoadPicture files/potemu01.bmp", "SetButtonCaption Button1 おはなしする",
-                         "ShowButton Button1", "SetButtonCaption Button2 さわる",
-                         "ShowButton Button2", "HideButton Button3"}));
-    QCOMPARE(outcome.state, psMeeting);
-}
-
-void PlayTest::handlers_data()
-{
-    QTest::addColumn<Start>("start");
-    QTest::addColumn<Click>("click");
-    QTest::addColumn<QList<int>>("draws");
-    QTest::addColumn<QStringList>("missing");
-    QTest::addColumn<Transcript>("transcript");
-    QTest::addColumn<Start>("end");
-    QTest::addColumn<bool>("fails");
-
-    const QStringList none;
-    const QList<int> noDraws;
-    auto row = [&](const char *name, Start start, Click click, QList<int> draws,
-                   QStringList missing, Transcript transcript, Start end, bool fails = false) {
-        QTest::newRow(name) << start << click << draws << missing << withoutNotes(transcript) << end
-                            << fails;
+    std::vector<HandlerRow> rows;
+    const Pictures none;
+    const Draws noDraws;
+    auto row = [&](const std::string &name, Start start, Click click, Draws draws, Pictures missing,
+                   Transcript transcript, Start end, bool fails = false) {
+        rows.push_back({name, start, click, std::move(draws), std::move(missing),
+                        withoutNotes(std::move(transcript)), end, fails});
     };
     const Transcript bye = {"ShowLine またね", "SetButtonCaption Button3 またね"};
 
     // Leaving, in every state.
     row("N1 0", {psWaiting}, Click::N1, noDraws, none, {"CloseWindow"}, {psWaiting});
     for (PlayStateValue state : {psMeeting, psAlarm, psAftermath, psBoilOffered})
-        row(qPrintable(QStringLiteral("N1 %1").arg(state)), {state}, Click::N1, noDraws, none,
-            bye + ToFarewell, {psFarewell});
+        row("N1 " + std::to_string(state), {state}, Click::N1, noDraws, none, bye + ToFarewell,
+            {psFarewell});
     row("N1 4", {psSilent}, Click::N1, noDraws, none,
         Transcript{"SetButtonCaption Button3 ・・・・・・"} + ToFarewell, {psFarewell});
     for (PlayStateValue state : {psBoiling, psCooked})
-        row(qPrintable(QStringLiteral("N1 %1").arg(state)), {state}, Click::N1, noDraws, none,
+        row("N1 " + std::to_string(state), {state}, Click::N1, noDraws, none,
             Transcript{"ShowLine ほ、放置プレイ…", "SetButtonCaption Button3 またね"} + ToFarewell,
             {psFarewell});
     row("N1 8", {psEaten}, Click::N1, noDraws, none,
@@ -189,8 +200,8 @@ void PlayTest::handlers_data()
         {psSilent, 0, 30});
     row("Button3 9", {psFarewell}, Click::Button3, noDraws, none, {"CloseWindow"}, {psFarewell});
     for (PlayStateValue state : {psMeeting, psSilent, psBoilOffered, psBoiling, psCooked, psEaten})
-        row(qPrintable(QStringLiteral("Button3 %1").arg(state)), {state}, Click::Button3, noDraws,
-            none, {}, {state});
+        row("Button3 " + std::to_string(state), {state}, Click::Button3, noDraws, none, {},
+            {state});
 
     // A failing load ends the call button's branch where it stands.
     row("call, picture 01 missing", {psWaiting}, Click::Button3, {2, 1}, {"files/potemu01.bmp"},
@@ -206,8 +217,8 @@ void PlayTest::handlers_data()
 
     // Talking, in every state.
     for (PlayStateValue state : {psWaiting, psMeeting, psAlarm})
-        row(qPrintable(QStringLiteral("talk in %1").arg(state)), {state, 3}, Click::Button1, {2, 7},
-            none, talk(3, "明日は晴れるかしら", 7), {state, 4});
+        row("talk in " + std::to_string(state), {state, 3}, Click::Button1, {2, 7}, none,
+            talk(3, "明日は晴れるかしら", 7), {state, 4});
     row("talk in 5 goes on counting", {psBoilOffered, 20}, Click::Button1, {0, 0}, none,
         talk(1, "ぽてむすき？", 0), {psBoilOffered, 21});
     row("talk 19", {psMeeting, 18}, Click::Button1, {1, 9}, none,
@@ -219,33 +230,31 @@ void PlayTest::handlers_data()
     row("talk 21", {psMeeting, 20}, Click::Button1, {0, 4}, none,
         talk(1, "らんぼうしちゃいやよ", 4), {psMeeting, 21});
     for (int draw = 0; draw < 4; ++draw) {
-        const QStringList lines = {"も、もっと煮てちょうだい…", "熱いわ…もっとよ…", "フフ…",
-                                   "ウフフフフフ"};
-        row(qPrintable(QStringLiteral("talk while boiling, draw %1").arg(draw)), {psBoiling, 20},
-            Click::Button1, {draw}, none, {"RandomBelow 4", "ShowLine " + lines[draw]},
-            {psBoiling, 20});
+        const std::vector<std::string> lines = {"も、もっと煮てちょうだい…", "熱いわ…もっとよ…",
+                                                "フフ…", "ウフフフフフ"};
+        row("talk while boiling, draw " + std::to_string(draw), {psBoiling, 20}, Click::Button1,
+            {draw}, none, {"RandomBelow 4", "ShowLine " + lines[draw]}, {psBoiling, 20});
     }
     row("talk when cooked", {psCooked, 20}, Click::Button1, noDraws, none,
         {"ShowLine フフ……ウフフフフフ！！"}, {psCooked, 20});
     for (PlayStateValue state : {psAftermath, psSilent, psEaten, psFarewell})
-        row(qPrintable(QStringLiteral("talk in %1").arg(state)), {state, 5, 30}, Click::Button1,
-            noDraws, none, {}, {state, 5, 30});
+        row("talk in " + std::to_string(state), {state, 5, 30}, Click::Button1, noDraws, none, {},
+            {state, 5, 30});
     row("talk, picture missing", {psMeeting, 19}, Click::Button1, {2}, {"files/potemu03.bmp"},
         {"RandomBelow 3", "LoadPicture files/potemu03.bmp failed"}, {psMeeting, 19}, true);
 
     // Touching: the reaction draw, the shake and the alarm threshold.
-    const QStringList reactions = {"やぅ…", "ちょっと…", "もぉっ…", "あっ…"};
+    const std::vector<std::string> reactions = {"やぅ…", "ちょっと…", "もぉっ…", "あっ…"};
     for (int draw : {0, 1, 2, 3})
-        row(qPrintable(QStringLiteral("touch, reaction %1").arg(draw)), {psMeeting, 0, 5},
-            Click::Button2, {draw}, none,
+        row("touch, reaction " + std::to_string(draw), {psMeeting, 0, 5}, Click::Button2, {draw},
+            none,
             Transcript{"RandomBelow 15", "ShowLine " + reactions[draw],
                        "LoadPicture files/potemu02.bmp"} +
                 Shake,
             {psMeeting, 0, 6});
     for (int draw : {4, 14})
-        row(qPrintable(QStringLiteral("touch, no reaction %1").arg(draw)), {psMeeting, 0, 5},
-            Click::Button2, {draw}, none,
-            Transcript{"RandomBelow 15", "LoadPicture files/potemu02.bmp"} + Shake,
+        row("touch, no reaction " + std::to_string(draw), {psMeeting, 0, 5}, Click::Button2, {draw},
+            none, Transcript{"RandomBelow 15", "LoadPicture files/potemu02.bmp"} + Shake,
             {psMeeting, 0, 6});
     row("touch 29", {psMeeting, 2, 28}, Click::Button2, {9}, none,
         Transcript{"RandomBelow 15", "LoadPicture files/potemu02.bmp"} + Shake, {psMeeting, 2, 29});
@@ -257,8 +266,8 @@ void PlayTest::handlers_data()
     row("touch 30 in silence", {psSilent, 2, 29}, Click::Button2, noDraws, none, Shake + Alarm,
         {psAlarm, 2, 30});
     for (PlayStateValue state : {psWaiting, psAlarm, psAftermath})
-        row(qPrintable(QStringLiteral("touch in %1").arg(state)), {state, 0, 3}, Click::Button2,
-            noDraws, none, Shake, {state, 0, 4});
+        row("touch in " + std::to_string(state), {state, 0, 3}, Click::Button2, noDraws, none,
+            Shake, {state, 0, 4});
     row("touch, picture 02 missing", {psMeeting, 0, 7}, Click::Button2, {1}, {"files/potemu02.bmp"},
         {"RandomBelow 15", "ShowLine ちょっと…", "LoadPicture files/potemu02.bmp failed"},
         {psMeeting, 0, 7}, true);
@@ -299,35 +308,10 @@ void PlayTest::handlers_data()
             Transcript{"ShowNotice ごちそうさま", "LoadPicture files/potemu10.bmp failed"},
         {psCooked, 20, 0, 20}, true);
     for (PlayStateValue state : {psEaten, psFarewell})
-        row(qPrintable(QStringLiteral("Button2 in %1").arg(state)), {state, 20, 3, 20},
-            Click::Button2, noDraws, none, {}, {state, 20, 3, 20});
+        row("Button2 in " + std::to_string(state), {state, 20, 3, 20}, Click::Button2, noDraws,
+            none, {}, {state, 20, 3, 20});
+    return rows;
 }
-
-// One click from a given state: its exact operations, and the state and counters after it.
-void PlayTest::handlers()
-{
-    QFETCH(Start, start);
-    QFETCH(Click, click);
-    QFETCH(QList<int>, draws);
-    QFETCH(QStringList, missing);
-    QFETCH(Transcript, transcript);
-    QFETCH(Start, end);
-    QFETCH(bool, fails);
-
-    std::set<std::string> missingPictures;
-    for (const QString &name : missing)
-        missingPictures.insert(name.toStdString());
-    const Outcome outcome = run(start, click, {draws.begin(), draws.end()}, missingPictures);
-
-    QCOMPARE(outcome.transcript, transcript);
-    QCOMPARE(outcome.threw, fails);
-    QCOMPARE(outcome.state, end.state);
-    QCOMPARE(outcome.talks, end.talks);
-    QCOMPARE(outcome.touches, end.touches);
-    QCOMPARE(outcome.stirs, end.stirs);
-}
-
-namespace {
 
 // What each state shows once entered: the buttons with their captions (empty when hidden),
 // the line, and the picture.
@@ -339,21 +323,59 @@ struct Shows {
     std::string picture;
 };
 
-void checkShows(const FakeWindow &window, const Shows &shows)
+void checkShows(const FakeWindow &window, const Shows &shows,
+                std::source_location where = std::source_location::current())
 {
+    INFO("shown at line " << where.line());
     const char *expected[] = {shows.button1, shows.button2, shows.button3};
     for (int i = 0; i < 3; ++i) {
+        CAPTURE(i);
         const FakeWindow::ShownButton &button = window.buttons[i];
-        QCOMPARE(QString::fromStdString(button.shown ? button.caption : std::string()),
-                 QString::fromUtf8(expected[i]));
+        CHECK((button.shown ? button.caption : std::string()) == expected[i]);
     }
-    QCOMPARE(QString::fromStdString(window.line), QString::fromStdString(shows.line));
-    QCOMPARE(QString::fromStdString(window.picture), QString::fromStdString(shows.picture));
+    CHECK(window.line == shows.line);
+    CHECK(window.picture == shows.picture);
 }
 
 } // namespace
 
-void PlayTest::storyToTheEatenEnd()
+// The nine joins, each with exactly one full-width space, and the call's order of operations.
+TEST_CASE("call")
+{
+    for (const CallRow &row : callRows()) {
+        SUBCASE(row.name.c_str())
+        {
+            const Outcome outcome = run({}, Click::Button3, {row.greeting, row.introduction});
+            CHECK(occurrences(row.line, "\u3000") == 1);
+            CHECK(outcome.transcript ==
+                  Transcript{"RandomBelow 3", "RandomBelow 3", "ShowLine " + row.line,
+                             "LoadPicture files/potemu01.bmp",
+                             "SetButtonCaption Button1 おはなしする", "ShowButton Button1",
+                             "SetButtonCaption Button2 さわる", "ShowButton Button2",
+                             "HideButton Button3"});
+            CHECK(outcome.state == psMeeting);
+        }
+    }
+}
+
+// One click from a given state: its exact operations, and the state and counters after it.
+TEST_CASE("handlers")
+{
+    for (const HandlerRow &row : handlerRows()) {
+        SUBCASE(row.name.c_str())
+        {
+            const Outcome outcome = run(row.start, row.click, row.draws, row.missing);
+            CHECK(outcome.transcript == row.transcript);
+            CHECK(outcome.threw == row.fails);
+            CHECK(outcome.state == row.end.state);
+            CHECK(outcome.talks == row.end.talks);
+            CHECK(outcome.touches == row.end.touches);
+            CHECK(outcome.stirs == row.end.stirs);
+        }
+    }
+}
+
+TEST_CASE("story to the eaten end")
 {
     FakeWindow window;
     Play play(window);
@@ -361,41 +383,43 @@ void PlayTest::storyToTheEatenEnd()
 
     window.draws = {0, 0};
     play.Button3Click();
-    QCOMPARE(play.PlayState, psMeeting);
+    REQUIRE(play.PlayState == psMeeting);
     checkShows(window,
                {"おはなしする", "さわる", "", "やあ　ぽてむぱせみさんだよ", "files/potemu01.bmp"});
 
     for (int talk = 1; talk <= 20; ++talk) {
+        CAPTURE(talk);
         window.draws = {talk % 3, talk % 10};
         play.Button1Click();
-        QCOMPARE(play.PlayState, talk < 20 ? psMeeting : psBoilOffered);
+        REQUIRE(play.PlayState == (talk < 20 ? psMeeting : psBoilOffered));
     }
     checkShows(window, {"おはなしする", "煮る", "", "ぽてむすき？", "files/potemu03.bmp"});
 
     play.Button2Click();
-    QCOMPARE(play.PlayState, psBoiling);
+    REQUIRE(play.PlayState == psBoiling);
     checkShows(window, {"おはなしする", "煮る", "", "・・・・・・", "files/potemu07.bmp"});
 
     for (int stir = 1; stir <= 20; ++stir) {
+        CAPTURE(stir);
         play.Button2Click();
-        QCOMPARE(play.PlayState, stir < 20 ? psBoiling : psCooked);
+        REQUIRE(play.PlayState == (stir < 20 ? psBoiling : psCooked));
     }
     checkShows(window, {"おはなしする", "たべる", "", "ぐつぐつ", "files/potemu08.bmp"});
 
     play.Button2Click();
-    QCOMPARE(play.PlayState, psEaten);
+    REQUIRE(play.PlayState == psEaten);
     checkShows(window, {"", "", "", "　", "files/potemu10.bmp"});
 
     play.N1Click();
-    QCOMPARE(play.PlayState, psFarewell);
+    REQUIRE(play.PlayState == psFarewell);
     checkShows(window, {"", "", "みんなぽてむをたべよう！", "　", "files/potemu10.bmp"});
 
     play.Button3Click();
-    QVERIFY(window.closed);
-    QCOMPARE(play.TouchCount, 0);
+    CHECK(window.closed);
+    CHECK(play.TouchCount == 0);
 }
 
-void PlayTest::storyToTheSilentEnd()
+TEST_CASE("story to the silent end")
 {
     FakeWindow window;
     Play play(window);
@@ -403,31 +427,29 @@ void PlayTest::storyToTheSilentEnd()
     play.Button3Click();
 
     for (int touch = 1; touch <= 30; ++touch) {
+        CAPTURE(touch);
         window.draws = {touch == 30 ? 14 : 3};
         play.Button2Click();
-        QCOMPARE(play.PlayState, touch < 30 ? psMeeting : psAlarm);
+        REQUIRE(play.PlayState == (touch < 30 ? psMeeting : psAlarm));
     }
     checkShows(window, {"", "", "あっ…", "！", "files/potemu04.bmp"});
-    QCOMPARE(window.transcript.back(), std::string("ShowNotice たいへん！"));
+    CHECK(window.transcript.back() == "ShowNotice たいへん！");
 
     play.Button3Click();
-    QCOMPARE(play.PlayState, psAftermath);
+    REQUIRE(play.PlayState == psAftermath);
     checkShows(window, {"", "", "ぽてむが…", "・・・・・・", "files/potemu05.bmp"});
 
     play.Button3Click();
-    QCOMPARE(play.PlayState, psSilent);
+    REQUIRE(play.PlayState == psSilent);
     checkShows(window, {"おはなしする", "さわる", "", "・・・・・・", "files/potemu06.bmp"});
 
     play.Button1Click();
     play.Button2Click();
-    QCOMPARE(play.TouchCount, 31);
-    QCOMPARE(play.PlayState, psSilent);
+    CHECK(play.TouchCount == 31);
+    REQUIRE(play.PlayState == psSilent);
     checkShows(window, {"おはなしする", "さわる", "", "・・・・・・", "files/potemu06.bmp"});
 
     play.N1Click();
     checkShows(window, {"", "", "・・・・・・", "・・・・・・", "files/potemu06.bmp"});
-    QCOMPARE(play.TalkCount, 0);
+    CHECK(play.TalkCount == 0);
 }
-
-QTEST_APPLESS_MAIN(PlayTest)
-#include "tst_play.moc"

@@ -8,7 +8,7 @@ cd "$(dirname "$(readlink -f "$0")")/.."
 
 source bench/session.sh
 
-product=$build/src/shell/proj_potemu
+product=$build/src/qt/proj_potemu
 floor=$build/bench/floor
 
 echo "== machine"

@@ -1,64 +1,66 @@
 // Decodes every file it is given, or every file in the folders it is given, so that a
-// fuzzer's corpus can go through the uninstrumented reader under valgrind. Stops taking
+// fuzzer's corpus can go through the uninstrumented decoder under valgrind. Stops taking
 // new files once --seconds have passed, so that a large corpus still ends in time.
-#include "PictureFile.h"
+#include "Bitmap.h"
 
-#include <QDirIterator>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QStringList>
-
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 int main(int argc, char **argv)
 {
-    // Qt warns about many broken files; only valgrind's reports matter here.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    qint64 budgetMs = -1;
-    QStringList files;
+    namespace fs = std::filesystem;
+    long long budgetSeconds = -1;
+    std::vector<fs::path> files;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
-            budgetMs = std::atoll(argv[++i]) * 1000;
+            budgetSeconds = std::atoll(argv[++i]);
             continue;
         }
-        const QString path = QFile::decodeName(argv[i]);
-        QDirIterator entries(path, QDir::Files, QDirIterator::Subdirectories);
-        if (!entries.hasNext())
-            files << path;
-        while (entries.hasNext())
-            files << entries.next();
+        if (!fs::is_directory(argv[i])) {
+            files.emplace_back(argv[i]);
+            continue;
+        }
+        for (const auto &entry : fs::recursive_directory_iterator(argv[i])) {
+            if (entry.is_regular_file())
+                files.push_back(entry.path());
+        }
     }
-    files.sort();
+    std::sort(files.begin(), files.end());
 
-    QElapsedTimer clock;
-    clock.start();
+    const auto start = std::chrono::steady_clock::now();
     int decoded = 0, refused = 0;
-    long long oddBytes = 0;
-    for (const QString &name : files) {
-        if (budgetMs >= 0 && clock.elapsed() > budgetMs)
+    long long oddPixels = 0;
+    for (const fs::path &name : files) {
+        if (budgetSeconds >= 0 &&
+            std::chrono::steady_clock::now() - start > std::chrono::seconds(budgetSeconds))
             break;
-        QFile file(name);
-        if (!file.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(name));
+        std::ifstream in(name, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "cannot open %s\n", name.c_str());
             return 2;
         }
+        const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
         try {
-            const QImage image =
-                PictureFile::decodeBitmap(file.readAll()).convertToFormat(QImage::Format_RGB32);
             // A branch on every pixel: memcheck reports uninitialised pixels only when a
             // decision depends on them.
-            for (qsizetype i = 0; i < image.sizeInBytes(); ++i) {
-                if (image.constBits()[i] & 1)
-                    ++oddBytes;
+            for (const std::uint32_t pixel : decodeBitmap(bytes).pixels) {
+                if (pixel & 1)
+                    ++oddPixels;
             }
             ++decoded;
         } catch (const PictureError &) {
             ++refused;
         }
     }
-    std::printf("%d of %lld files: %d decoded, %d refused; %lld odd bytes\n", decoded + refused,
-                static_cast<long long>(files.size()), decoded, refused, oddBytes);
+    std::printf("%d of %zu files: %d decoded, %d refused; %lld odd pixels\n", decoded + refused,
+                files.size(), decoded, refused, oddPixels);
     return decoded + refused == 0 ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 # Runs the fuzzer for a bounded time into a fresh corpus, seeded from the given folders.
 #   run_fuzz.sh FUZZER CORPUS SECONDS SEED_DIR...
 set -eu
+here=$(dirname "$0")
 fuzzer=$1 corpus=$2 seconds=$3
 shift 3
 rm -rf "$corpus" "$corpus.crashes"
@@ -10,7 +11,11 @@ seeds=
 for dir in "$@"; do
     [ -d "$dir" ] && seeds="$seeds $dir"
 done
-# -timeout: one input that takes seconds is a hang; -rss_limit_mb: far above our caps.
+# -timeout: one input that takes seconds is a hang. The largest picture allowed needs 64 MiB
+# in one allocation, so any single one over 80 MB is a bug found; the process limit leaves
+# room for AddressSanitizer's quarantine of freed pictures.
+# The new corpus comes first: libFuzzer writes what it finds into the first folder.
 # shellcheck disable=SC2086
-exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \
-    -print_final_stats=1 -artifact_prefix="$corpus.crashes/" "$corpus" $seeds
+exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=80 \
+    -dict="$here/bitmap.dict" -print_final_stats=1 -artifact_prefix="$corpus.crashes/" \
+    "$corpus" $seeds

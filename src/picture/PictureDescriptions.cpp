@@ -1,13 +1,14 @@
+// One Japanese phrase per picture of the story.
 #include "PictureDescriptions.h"
 
-#include <QFileInfo>
-
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <utility>
 
 namespace {
 
-constexpr std::array<std::pair<const char *, const char *>, 10> Descriptions = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 10> Descriptions = {{
     {"potemu01.bmp", "にっこり手をふる"},
     {"potemu02.bmp", "ほっぺをつつかれて照れる"},
     {"potemu03.bmp", "ウインクして考えごと"},
@@ -22,12 +23,16 @@ constexpr std::array<std::pair<const char *, const char *>, 10> Descriptions = {
 
 } // namespace
 
-QString pictureDescription(const QString &fileName)
+std::string pictureDescription(std::string_view fileName)
 {
-    const QString name = QFileInfo(fileName).fileName().toLower();
+    // Either separator: the Windows front end passes its names on as the story wrote them.
+    const auto slash = fileName.find_last_of("/\\");
+    std::string name(slash == std::string_view::npos ? fileName : fileName.substr(slash + 1));
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const auto &[file, description] : Descriptions) {
-        if (name == QLatin1String(file))
-            return QString::fromUtf8(description);
+        if (name == file)
+            return std::string(description);
     }
     return {};
 }

@@ -199,7 +199,7 @@ void TForm12::LoadPicture(const std::string &fileName)
 {
     Image1->setPicture(PictureFile::read(qt(fileName)));
     // After the read: a picture that failed to load leaves the old words with the old picture.
-    Image1->setAccessibleDescription(pictureDescription(qt(fileName)));
+    Image1->setAccessibleDescription(qt(pictureDescription(fileName)));
 }
 
 void TForm12::MovePicture(int left) { Image1->move(left, Image1->y()); }

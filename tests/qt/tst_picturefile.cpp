@@ -1,0 +1,153 @@
+// Reading picture files on Linux: names that aren't picture files, files that aren't files
+// at all, the size cap, the working directory, and the pixels as the window paints them.
+#include "BitmapWriter.h"
+#include "PictureFile.h"
+#include "PictureRules.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+class PictureFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void emptyFileIsAnEmptyPicture();
+    void pixelsArePaintedAsDecoded();
+    void namesThatAreNotPictureFiles_data();
+    void namesThatAreNotPictureFiles();
+    void fileSizeCap_data();
+    void fileSizeCap();
+    void nameIsResolvedAgainstTheWorkingDirectoryEachTime();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+QString errorReading(const QString &name)
+{
+    try {
+        PictureFile::read(name);
+    } catch (const PictureError &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+void PictureFileTest::emptyFileIsAnEmptyPicture()
+{
+    const QString path = m_dir.filePath("empty.bmp");
+    writeFile(path, {});
+    QVERIFY(PictureFile::read(path).isNull());
+}
+
+// The image wraps the decoder's buffer: rows and channels must come out where they belong,
+// and the buffer must outlive the reader's own copy of the picture.
+void PictureFileTest::pixelsArePaintedAsDecoded()
+{
+    const QString path = m_dir.filePath("scene.bmp");
+    writeFile(path, BitmapWriter::toByteArray(bitmaps::rgb24(5, 3, [](int x, int y) {
+                  return bitmaps::Rgb{static_cast<std::uint8_t>(40 * x),
+                                      static_cast<std::uint8_t>(80 * y), 200};
+              })));
+    QImage image = PictureFile::read(path);
+    image.detach();
+    QCOMPARE(image.size(), QSize(5, 3));
+    QCOMPARE(image.format(), QImage::Format_RGB32);
+    QCOMPARE(image.pixel(0, 0), qRgb(0, 0, 200));
+    QCOMPARE(image.pixel(4, 2), qRgb(160, 160, 200));
+    QImage painted(5, 3, QImage::Format_RGB32);
+    painted.fill(Qt::white);
+    QPainter(&painted).drawImage(0, 0, PictureFile::read(path));
+    QCOMPARE(painted, image);
+}
+
+void PictureFileTest::namesThatAreNotPictureFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+
+    QVERIFY(QDir(m_dir.path()).mkdir("folder.bmp"));
+    QVERIFY(::mkfifo(QFile::encodeName(m_dir.filePath("fifo.bmp")).constData(), 0600) == 0);
+    QVERIFY(QFile::link("/dev/zero", m_dir.filePath("zero.bmp")));
+    writeFile(m_dir.filePath("picture.png"), BitmapWriter::solid(2, 2, Qt::red));
+    writeFile(m_dir.filePath("cut.bmp"), BitmapWriter::solid(2, 2, Qt::red).left(40));
+
+    QTest::newRow("missing") << m_dir.filePath("missing.bmp") << "No such file or directory";
+    QTest::newRow("folder") << m_dir.filePath("folder.bmp") << "it is a folder";
+    QTest::newRow("fifo") << m_dir.filePath("fifo.bmp") << "it is not a regular file";
+    QTest::newRow("device") << m_dir.filePath("zero.bmp") << "it is not a regular file";
+    QTest::newRow("other extension") << m_dir.filePath("picture.png") << "no picture reader";
+    QTest::newRow("broken bitmap") << m_dir.filePath("cut.bmp") << "bitmap header cut short";
+}
+
+// None of them hangs, and each message names the absolute path and says why.
+void PictureFileTest::namesThatAreNotPictureFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    const QString message = errorReading(name);
+    QVERIFY2(message.startsWith("Cannot show the picture \"" + name + "\": "), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+}
+
+void PictureFileTest::fileSizeCap_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("reason");
+    // At the cap the file is read (and isn't a bitmap); one byte more and it isn't.
+    QTest::newRow("at the cap") << qint64{PictureRules::MaxFileSize} << "not a bitmap";
+    QTest::newRow("one byte over") << qint64{PictureRules::MaxFileSize + 1} << "file too large";
+    QTest::newRow("1 GB") << (qint64{1} << 30) << "file too large";
+}
+
+void PictureFileTest::fileSizeCap()
+{
+    QFETCH(qint64, size);
+    QFETCH(QString, reason);
+    const QString path = m_dir.filePath("sparse.bmp");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(size));
+    file.close();
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(errorReading(path),
+             QStringLiteral("Cannot show the picture \"%1\": %2.").arg(path, reason));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed()) + " ms"));
+}
+
+void PictureFileTest::nameIsResolvedAgainstTheWorkingDirectoryEachTime()
+{
+    QTemporaryDir first, second;
+    writeFile(first.filePath("p.BMP"), BitmapWriter::solid(3, 3, Qt::red));
+    writeFile(second.filePath("p.BMP"), BitmapWriter::solid(3, 3, Qt::green));
+    const QString home = QDir::currentPath();
+
+    QDir::setCurrent(first.path());
+    QCOMPARE(PictureFile::read("p.BMP").pixelColor(1, 1), QColor(Qt::red));
+    writeFile(first.filePath("p.BMP"), BitmapWriter::solid(3, 3, Qt::blue));
+    QCOMPARE(PictureFile::read("p.BMP").pixelColor(1, 1), QColor(Qt::blue));
+    QDir::setCurrent(second.path());
+    QCOMPARE(PictureFile::read("p.BMP").pixelColor(1, 1), QColor(Qt::green));
+    const QString message = errorReading("missing.bmp");
+    QDir::setCurrent(home);
+    QVERIFY2(message.contains(second.filePath("missing.bmp")), qPrintable(message));
+}
+
+QTEST_GUILESS_MAIN(PictureFileTest)
+#include "tst_picturefile.moc"

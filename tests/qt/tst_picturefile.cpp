@@ -16,6 +16,8 @@ class PictureFileTest : public QObject {
 private slots:
     void emptyFileIsAnEmptyPicture();
     void pixelsArePaintedAsDecoded();
+    void gamePicturesLookAsQtShowsThem_data();
+    void gamePicturesLookAsQtShowsThem();
     void namesThatAreNotPictureFiles_data();
     void namesThatAreNotPictureFiles();
     void fileSizeCap_data();
@@ -73,6 +75,25 @@ void PictureFileTest::pixelsArePaintedAsDecoded()
     painted.fill(Qt::white);
     QPainter(&painted).drawImage(0, 0, PictureFile::read(path));
     QCOMPARE(painted, image);
+}
+
+void PictureFileTest::gamePicturesLookAsQtShowsThem_data()
+{
+    QTest::addColumn<QString>("path");
+    for (int i = 1; i <= 10; ++i) {
+        const QString name = QStringLiteral("potemu%1.bmp").arg(i, 2, 10, QChar('0'));
+        QTest::newRow(qPrintable(name)) << QStringLiteral(GAME_PICTURES "/") + name;
+    }
+}
+
+// The game's own pictures, pixel for pixel as Qt's reader shows them.
+void PictureFileTest::gamePicturesLookAsQtShowsThem()
+{
+    QFETCH(QString, path);
+    const QImage ours = PictureFile::read(path);
+    const QImage qts = QImage(path, "bmp").convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!qts.isNull());
+    QCOMPARE(ours, qts);
 }
 
 void PictureFileTest::namesThatAreNotPictureFiles_data()

@@ -1,0 +1,131 @@
+// The system's message box plays a sound for its icon kinds, so the notice and information
+// boxes are a dialog built in memory. Owned by the main window, it is modal while the main
+// window keeps repainting.
+#include "MessageBox.h"
+
+#include "ApplicationTitle.h"
+#include "BoxSizing.h"
+#include "Fonts.h"
+#include "Handles.h"
+
+#include <array>
+
+namespace {
+
+constexpr DWORD BoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+constexpr DWORD BoxExStyle = WS_EX_DLGMODALFRAME;
+
+struct BoxRequest {
+    MessageKind kind;
+    const std::wstring &title;
+    const std::wstring &text;
+    HWND owner;
+    Font font; // lives as long as the box's controls
+};
+
+// An empty template: no controls, no menu, the default class; WM_INITDIALOG fills it in.
+struct alignas(DWORD) BoxTemplate {
+    DLGTEMPLATE header{BoxStyle, BoxExStyle, 0, 0, 0, 0, 0};
+    std::array<WORD, 3> menuClassTitle{0, 0, 0};
+};
+
+RECT monitorOf(HWND window)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcMonitor;
+}
+
+HWND addControl(HWND box, const wchar_t *kind, const std::wstring &text, DWORD style,
+                const RECT &place, int id, HFONT font)
+{
+    HWND control = CreateWindowExW(0, kind, text.c_str(), WS_CHILD | WS_VISIBLE | style, place.left,
+                                   place.top, place.right - place.left, place.bottom - place.top,
+                                   box, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                   GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return control;
+}
+
+void buildBox(HWND box, BoxRequest &request)
+{
+    SetWindowTextW(box, request.title.c_str());
+    const UINT dpi = GetDpiForWindow(box);
+    request.font = messageFont(dpi);
+
+    MemoryDC dc;
+    Selection selected(dc.get(), request.font.get());
+    const RECT monitor = monitorOf(request.owner != nullptr ? request.owner : box);
+    const std::wstring wrapped =
+        wrapText(request.text, (monitor.right - monitor.left) / 2, [&](std::wstring_view line) {
+            SIZE size{};
+            GetTextExtentPoint32W(dc.get(), line.data(), static_cast<int>(line.size()), &size);
+            return static_cast<int>(size.cx);
+        });
+    RECT measured{};
+    DrawTextW(dc.get(), wrapped.c_str(), static_cast<int>(wrapped.size()), &measured,
+              DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+    // One pixel spare, so that rounding never makes the static control break a line again.
+    const SIZE text{measured.right - measured.left + 1, measured.bottom - measured.top};
+
+    const bool withIcon = request.kind == MessageKind::Information;
+    const int iconSize = withIcon ? GetSystemMetricsForDpi(SM_CXICON, dpi) : 0;
+    const BoxGeometry geometry = boxGeometry(text, iconSize, dpi);
+
+    if (withIcon) {
+        HWND icon = addControl(box, L"STATIC", L"", SS_ICON | SS_REALSIZECONTROL, geometry.icon, -1,
+                               nullptr);
+        auto *image = static_cast<HICON>(
+            LoadImageW(nullptr, IDI_INFORMATION, IMAGE_ICON, iconSize, iconSize, LR_SHARED));
+        SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(image), 0);
+    }
+    addControl(box, L"STATIC", wrapped, SS_LEFT | SS_NOPREFIX, geometry.text, -1,
+               request.font.get());
+    HWND ok = addControl(box, L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, geometry.ok, IDOK,
+                         request.font.get());
+
+    RECT frame{0, 0, geometry.client.cx, geometry.client.cy};
+    AdjustWindowRectExForDpi(&frame, BoxStyle, FALSE, BoxExStyle, dpi);
+    const SIZE size{frame.right - frame.left, frame.bottom - frame.top};
+    const POINT place = centredOn(monitor, size);
+    SetWindowPos(box, nullptr, place.x, place.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetFocus(ok);
+}
+
+// OK is both the default and the cancel button, so every way of closing ends up here alike.
+INT_PTR CALLBACK boxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        try {
+            buildBox(box, *reinterpret_cast<BoxRequest *>(lParam));
+        } catch (...) {
+            EndDialog(box, IDCANCEL);
+        }
+        return FALSE; // the focus is set
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+            EndDialog(box, LOWORD(wParam));
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+void showMessageBox(HWND owner, MessageKind kind, const std::wstring &title,
+                    const std::wstring &text)
+{
+    BoxTemplate layout;
+    BoxRequest request{kind, title, text, owner, nullptr};
+    DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &layout.header, owner, boxProcedure,
+                            reinterpret_cast<LPARAM>(&request));
+}
+
+void showErrorBox(HWND owner, const std::wstring &text)
+{
+    MessageBoxW(owner, text.c_str(), applicationTitle().c_str(), MB_OK | MB_ICONSTOP);
+}

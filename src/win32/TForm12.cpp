@@ -1,0 +1,486 @@
+// The window as laid out for 96 dots per inch, scaled by the display's density alone;
+// MovePicture's positions scale with it, as on Linux.
+#include "TForm12.h"
+
+#include "ApplicationTitle.h"
+#include "ErrorGuard.h"
+#include "Fonts.h"
+#include "Layout.h"
+#include "MessageBox.h"
+#include "PictureDescriptions.h"
+#include "Utf16.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr wchar_t ClassName[] = L"TForm12";
+constexpr wchar_t Title[] = L"ぽてむぱせみさんと遊ぼう";
+constexpr DWORD WindowStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD WindowExStyle = 0;
+// Looked at, never sent: a peek for it makes Wine hand the drawing to the X server.
+constexpr UINT NothingUsesThis = WM_APP + 0x3ff;
+
+const char *const Credits = "制作・著作　ぽてむ工房\r\r絵とお話　花山こむぎ";
+
+HWND addChild(HWND parent, const wchar_t *kind, const wchar_t *text, DWORD style, int id)
+{
+    return CreateWindowExW(0, kind, text, WS_CHILD | style, 0, 0, 0, 0, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+void place(HWND control, const RECT &where)
+{
+    SetWindowPos(control, nullptr, where.left, where.top, where.right - where.left,
+                 where.bottom - where.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A static control paints as soon as its text is set. These texts show at the window's next
+// repaint instead, so that a touch's line comes after its shake, not before it.
+void setTextUnpainted(HWND control, const std::wstring &text)
+{
+    SendMessageW(control, WM_SETREDRAW, FALSE, 0);
+    SetWindowTextW(control, text.c_str());
+    SendMessageW(control, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(control, nullptr, TRUE);
+}
+
+std::wstring windowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// Neither caption holds a letter that could serve, so a double-byte system gets one after
+// each in parentheses; other systems get none.
+std::wstring menuCaption(const wchar_t *caption, wchar_t accessKey)
+{
+    std::wstring text = caption;
+    if (GetSystemMetrics(SM_DBCSENABLED)) {
+        text += L"(&";
+        text += accessKey;
+        text += L')';
+    }
+    return text;
+}
+
+RECT childRect(HWND parent, HWND child)
+{
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT *>(&rect), 2);
+    return rect;
+}
+
+} // namespace
+
+bool TForm12::create(HINSTANCE instance, int showCommand)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, L"MAINICON");
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), 0));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    windowClass.lpszClassName = ClassName;
+    if (!RegisterClassExW(&windowClass))
+        return false;
+
+    MainMenu1 = CreateMenu();
+    AppendMenuW(MainMenu1, MF_STRING, N1Id, menuCaption(L"やめる", L'Y').c_str());
+    AppendMenuW(MainMenu1, MF_STRING, N2Id, menuCaption(L"ちょさくけん", L'Z').c_str());
+
+    // The size is set once the window knows its density.
+    if (!CreateWindowExW(WindowExStyle, ClassName, Title, WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                         CW_USEDEFAULT, CW_USEDEFAULT, nullptr, MainMenu1, instance, this))
+        return false;
+    ShowWindow(m_window, showCommand);
+    UpdateWindow(m_window);
+    return true;
+}
+
+LRESULT CALLBACK TForm12::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto *self =
+            static_cast<TForm12 *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        self->m_window = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto *self = reinterpret_cast<TForm12 *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr)
+        return DefWindowProcW(window, message, wParam, lParam);
+    try {
+        return self->dispatch(message, wParam, lParam);
+    } catch (...) {
+        // Only running out of memory gets here; the message is left to the system.
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+LRESULT TForm12::dispatch(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        if (!createControls())
+            return -1;
+        FormCreate(m_window);
+        return 0;
+    case WM_COMMAND:
+        // IDOK and IDCANCEL, which IsDialogMessage makes of Enter and Escape, fall through.
+        switch (LOWORD(wParam)) {
+        case Button1Id:
+            Button1Click(reinterpret_cast<HWND>(lParam));
+            return 0;
+        case Button2Id:
+            Button2Click(reinterpret_cast<HWND>(lParam));
+            return 0;
+        case Button3Id:
+            Button3Click(reinterpret_cast<HWND>(lParam));
+            return 0;
+        case N1Id:
+            N1Click(m_window);
+            return 0;
+        case N2Id:
+            N2Click(m_window);
+            return 0;
+        }
+        return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+        auto dc = reinterpret_cast<HDC>(wParam);
+        SetBkColor(dc, RGB(255, 255, 255));
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+    }
+    case WM_DRAWITEM: {
+        const auto *item = reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
+        if (item->CtlID != Image1Id)
+            break;
+        paintPicture(item->hDC, item->rcItem);
+        return TRUE;
+    }
+    case WM_ACTIVATE:
+        // Not DefWindowProc: it would give the focus to the window itself. A minimized
+        // window is activated without a focus to give.
+        if (LOWORD(wParam) == WA_INACTIVE)
+            activated(false);
+        else if (!HIWORD(wParam))
+            activated(true);
+        return 0;
+    case WM_DPICHANGED:
+        m_dpi = HIWORD(wParam);
+        applyLayout();
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(m_window, message, wParam, lParam);
+}
+
+bool TForm12::createControls()
+{
+    m_dpi = GetDpiForWindow(m_window);
+    // Created in tab order, which is also the order Tab follows.
+    Image1 = addChild(m_window, L"STATIC", L"", WS_VISIBLE | SS_OWNERDRAW, Image1Id);
+    meslabel = addChild(m_window, L"STATIC", L"", WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+                        meslabelId);
+    Button1 =
+        addChild(m_window, L"BUTTON", L"", WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, Button1Id);
+    Button2 =
+        addChild(m_window, L"BUTTON", L"", WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, Button2Id);
+    Button3 = addChild(m_window, L"BUTTON", L"ぽてむぱせみさんを呼ぶ",
+                       WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, Button3Id);
+    if (!Image1 || !meslabel || !Button1 || !Button2 || !Button3)
+        return false;
+    m_line = L"「ぽてむぱせみさんと遊ぼう」";
+    SetWindowTextW(meslabel, m_line.c_str());
+    applyLayout();
+    return true;
+}
+
+// Everything that depends on the density, at creation and again on a change of it.
+void TForm12::applyLayout()
+{
+    const Layout layout = layoutFor(m_dpi);
+    m_font = windowFont(m_dpi, false);
+    m_boldFont = windowFont(m_dpi, true);
+    for (HWND control : {Button1, Button2, Button3})
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
+    SendMessageW(meslabel, WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont.get()), FALSE);
+
+    RECT picture = layout.picture;
+    OffsetRect(&picture, scaled(m_pictureLeft, m_dpi) - picture.left, 0);
+    place(Image1, picture);
+    place(Button1, layout.button1);
+    place(Button2, layout.button2);
+    place(Button3, layout.button3);
+    sizeLabel();
+    fitFrameToClient();
+    InvalidateRect(m_window, nullptr, TRUE);
+}
+
+// The label measures its text as one line in its own font; its top-left corner stays put.
+void TForm12::sizeLabel()
+{
+    const Layout layout = layoutFor(m_dpi);
+    WindowDC screen(nullptr);
+    MemoryDC dc(screen.get());
+    Selection selected(dc.get(), m_boldFont.get());
+    SIZE extent{};
+    GetTextExtentPoint32W(dc.get(), m_line.c_str(), static_cast<int>(m_line.size()), &extent);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc.get(), &metrics);
+    SetWindowPos(meslabel, nullptr, layout.label.x, layout.label.y, extent.cx,
+                 std::max<int>(extent.cy, metrics.tmHeight),
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+}
+
+// A menu bar too narrow for its items wraps and takes client height, so the client area is
+// measured after the first try and the difference made up.
+void TForm12::fitFrameToClient()
+{
+    if (IsZoomed(m_window) || IsIconic(m_window))
+        return;
+    const SIZE client = layoutFor(m_dpi).client;
+    RECT frame{0, 0, client.cx, client.cy};
+    AdjustWindowRectExForDpi(&frame, WindowStyle, TRUE, WindowExStyle, m_dpi);
+    SIZE size{frame.right - frame.left, frame.bottom - frame.top};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SetWindowPos(m_window, nullptr, 0, 0, size.cx, size.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT actual{};
+        GetClientRect(m_window, &actual);
+        if (actual.right == client.cx && actual.bottom == client.cy)
+            return;
+        size.cx += client.cx - actual.right;
+        size.cy += client.cy - actual.bottom;
+    }
+}
+
+// At its natural size, top-left, cut off at the area's edges; white wherever it doesn't reach.
+void TForm12::paintPicture(HDC dc, const RECT &area) const
+{
+    const HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    const int width = std::min<int>(m_picture.width, area.right - area.left);
+    const int height = std::min<int>(m_picture.height, area.bottom - area.top);
+    if (m_picture.bitmap && width > 0 && height > 0) {
+        MemoryDC source(dc);
+        Selection selected(source.get(), m_picture.bitmap.get());
+        BitBlt(dc, area.left, area.top, width, height, source.get(), 0, 0, SRCCOPY);
+    } else {
+        FillRect(dc, &area, white);
+        return;
+    }
+    const RECT right{area.left + width, area.top, area.right, area.bottom};
+    const RECT below{area.left, area.top + height, area.left + width, area.bottom};
+    FillRect(dc, &right, white);
+    FillRect(dc, &below, white);
+}
+
+bool TForm12::isUsableButton(HWND window) const
+{
+    return window != nullptr && (window == Button1 || window == Button2 || window == Button3) &&
+           IsWindowVisible(window) && IsWindowEnabled(window);
+}
+
+// The focus goes back to the button that had it, and otherwise to the first visible,
+// enabled button; with none, to the window itself.
+void TForm12::activated(bool active)
+{
+    if (!active) {
+        HWND focused = GetFocus();
+        m_focusBeforeDeactivation = isUsableButton(focused) ? focused : nullptr;
+        return;
+    }
+    if (isUsableButton(GetFocus()))
+        return;
+    if (isUsableButton(m_focusBeforeDeactivation)) {
+        SetFocus(m_focusBeforeDeactivation);
+        return;
+    }
+    for (HWND candidate : {Button1, Button2, Button3}) {
+        if (isUsableButton(candidate)) {
+            SetFocus(candidate);
+            return;
+        }
+    }
+    SetFocus(m_window);
+}
+
+// Buttons outside a dialog ignore Enter; here it presses the focused one, as Space does.
+bool TForm12::translateKeys(MSG &message)
+{
+    if (message.hwnd != m_window && !IsChild(m_window, message.hwnd))
+        return false;
+    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
+        const bool repeated = (message.lParam & (1 << 30)) != 0;
+        HWND focused = GetFocus();
+        if (!repeated && isUsableButton(focused))
+            SendMessageW(focused, BM_CLICK, 0, 0);
+        return true;
+    }
+    return IsDialogMessageW(m_window, &message) != FALSE;
+}
+
+void TForm12::FormCreate(HWND)
+{
+    LARGE_INTEGER counter{};
+    const auto seed = QueryPerformanceCounter(&counter)
+                          ? static_cast<std::uint32_t>(counter.LowPart)
+                          : static_cast<std::uint32_t>(GetTickCount64());
+    m_random.seed(seed);
+}
+
+void TForm12::N1Click(HWND)
+{
+    runGuarded(m_window, [this] { m_play.N1Click(); });
+}
+
+void TForm12::N2Click(HWND)
+{
+    runGuarded(m_window, [this] { ShowInformation(Credits); });
+}
+
+void TForm12::Button1Click(HWND)
+{
+    runGuarded(m_window, [this] { m_play.Button1Click(); });
+}
+
+void TForm12::Button2Click(HWND)
+{
+    runGuarded(m_window, [this] { m_play.Button2Click(); });
+}
+
+void TForm12::Button3Click(HWND)
+{
+    runGuarded(m_window, [this] { m_play.Button3Click(); });
+}
+
+HWND TForm12::button(Button which) const
+{
+    switch (which) {
+    case Button::Button1:
+        return Button1;
+    case Button::Button2:
+        return Button2;
+    case Button::Button3:
+        break;
+    }
+    return Button3;
+}
+
+void TForm12::ShowLine(const std::string &text)
+{
+    std::wstring line = widen(text);
+    if (line == m_line)
+        return;
+    const RECT before = childRect(m_window, meslabel);
+    m_line = std::move(line);
+    setTextUnpainted(meslabel, m_line);
+    sizeLabel();
+    // Where a longer line stood before, the window's white shows again.
+    RedrawWindow(m_window, &before, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN);
+}
+
+void TForm12::SetButtonCaption(Button which, const std::string &text)
+{
+    HWND target = button(which);
+    const std::wstring caption = widen(text);
+    if (windowText(target) != caption)
+        SetWindowTextW(target, caption.c_str());
+}
+
+void TForm12::ShowButton(Button which)
+{
+    HWND target = button(which);
+    EnableWindow(target, TRUE);
+    ShowWindow(target, SW_SHOWNA);
+}
+
+void TForm12::HideButton(Button which)
+{
+    HWND target = button(which);
+    // Disabling the focused button would leave the focus nowhere; it belongs to the window.
+    if (GetFocus() == target)
+        SetFocus(m_window);
+    if (m_focusBeforeDeactivation == target)
+        m_focusBeforeDeactivation = nullptr;
+    EnableWindow(target, FALSE);
+    ShowWindow(target, SW_HIDE);
+}
+
+void TForm12::LoadPicture(const std::string &fileName)
+{
+    m_picture = PictureFile::read(widen(fileName));
+    // After the read: a picture that failed to load leaves the old words with the old picture.
+    const std::wstring description = widen(pictureDescription(fileName));
+    if (windowText(Image1) != description)
+        setTextUnpainted(Image1, description);
+    else
+        InvalidateRect(Image1, nullptr, FALSE);
+}
+
+void TForm12::MovePicture(int left)
+{
+    const RECT before = childRect(m_window, Image1);
+    m_pictureLeft = left;
+    const int x = scaled(left, m_dpi);
+    SetWindowPos(Image1, nullptr, x, before.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS);
+    const RECT after = childRect(m_window, Image1);
+
+    GdiObject<HRGN> left_behind(CreateRectRgnIndirect(&before));
+    GdiObject<HRGN> covered(CreateRectRgnIndirect(&after));
+    CombineRgn(left_behind.get(), left_behind.get(), covered.get(), RGN_DIFF);
+    if (!m_vacated)
+        m_vacated.reset(CreateRectRgn(0, 0, 0, 0));
+    CombineRgn(m_vacated.get(), m_vacated.get(), left_behind.get(), RGN_OR);
+    CombineRgn(m_vacated.get(), m_vacated.get(), covered.get(), RGN_DIFF);
+    RedrawWindow(m_window, nullptr, left_behind.get(), RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN);
+    InvalidateRect(Image1, nullptr, FALSE);
+}
+
+// Paints the picture and the white it left behind, and nothing else: the label's new line
+// waits for the window's next repaint.
+void TForm12::RepaintPicture()
+{
+    if (m_vacated) {
+        WindowDC dc(m_window);
+        FillRgn(dc.get(), m_vacated.get(), static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        ValidateRgn(m_window, m_vacated.get());
+        m_vacated.reset();
+    }
+    RedrawWindow(Image1, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    // Wine hands drawing to the X server only when the thread looks at its queue; a peek
+    // for a message nobody sends takes no input.
+    MSG unused;
+    PeekMessageW(&unused, m_window, NothingUsesThis, NothingUsesThis, PM_NOREMOVE);
+}
+
+void TForm12::ShowNotice(const std::string &text)
+{
+    showMessageBox(m_window, MessageKind::Notice, applicationTitle(), widen(text));
+}
+
+void TForm12::ShowInformation(const std::string &text)
+{
+    showMessageBox(m_window, MessageKind::Information, L"情報", widen(text));
+}
+
+// Win32's CloseWindow minimizes; this one closes. The running handler finishes first.
+void TForm12::CloseWindow() { PostMessageW(m_window, WM_CLOSE, 0, 0); }
+
+int TForm12::RandomBelow(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
+
+// Blocks the thread outright: nothing is painted and input waits in the queue.
+void TForm12::Pause(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }

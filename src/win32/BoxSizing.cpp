@@ -31,6 +31,10 @@ void wrapParagraph(std::wstring_view paragraph, int maxWidth, const TextWidth &w
                 break;
             fits = next = end;
         }
+        if (fits == paragraph.size()) {
+            out += paragraph; // a last character too wide for any line
+            return;
+        }
         std::size_t lineEnd = fits;
         std::size_t restStart = fits;
         const std::size_t space = paragraph.substr(0, fits + 1).find_last_of(L' ');

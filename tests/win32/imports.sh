@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The program must start on a bare Windows: it may import Windows' own DLLs only, and it must
+# carry the manifest that turns on common controls 6 and per-monitor density.
+set -euo pipefail
+objdump=$1
+program=$2
+allowed=" advapi32.dll comctl32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll shell32.dll user32.dll "
+status=0
+imports=$("$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')
+[ -n "$imports" ] || { echo "no import table found in $program"; exit 1; }
+for dll in $imports; do
+    if [[ $allowed != *" $dll "* ]]; then
+        echo "imports $dll, which Windows does not ship"
+        status=1
+    fi
+done
+echo "imports:" $imports
+for needed in "PerMonitorV2" "Microsoft.Windows.Common-Controls" "supportedOS"; do
+    grep -q -- "$needed" "$program" || { echo "the embedded manifest lacks $needed"; status=1; }
+done
+exit $status

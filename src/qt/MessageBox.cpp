@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMargins>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -74,6 +75,18 @@ void showMessageBox(QWidget *window, MessageKind kind, const QString &title, con
     ok->setFocus();
 
     box.adjustSize();
-    box.move(screen->geometry().center() - box.rect().center());
+    // Before its first show, move() places the box's frame, which Qt doesn't know yet, so
+    // the box takes the frame that the window manager gave the main window.
+    QMargins frame;
+    if (window != nullptr && window->isVisible()) {
+        const QRect outer = window->frameGeometry();
+        const QRect inner = window->geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+    const QSize framed = box.size().grownBy(frame);
+    const QRect area = screen->geometry();
+    box.move(area.x() + (area.width() - framed.width()) / 2,
+             area.y() + (area.height() - framed.height()) / 2);
     box.exec();
 }

@@ -4,6 +4,7 @@
 //   state             the main window, its controls, the focus and every box of the game
 //   hold PATH         opens PATH sharing nothing, as another program could
 //   release           closes what `hold` opened
+//   syscommand maximize|restore   what the title bar's buttons do
 #include "Utf16.h"
 #include "Win32.h"
 
@@ -60,8 +61,14 @@ std::wstring classOf(HWND window)
 
 std::string rect(const RECT &r)
 {
-    return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-           std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top) + "]";
+    // Appended piece by piece: GCC 12 takes "[" + std::string for an overlapping copy.
+    std::string out(1, '[');
+    for (long value : {r.left, r.top, r.right - r.left, r.bottom - r.top}) {
+        if (out.size() > 1)
+            out += ',';
+        out += std::to_string(value);
+    }
+    return out + "]";
 }
 
 std::string screenRect(HWND window)
@@ -135,6 +142,10 @@ std::string state()
                       ",\"iconic\":" + (IsIconic(main) ? "true" : "false") +
                       ",\"enabled\":" + (IsWindowEnabled(main) ? "true" : "false") +
                       ",\"dpi\":" + std::to_string(GetDpiForWindow(main)) + "}";
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor);
+    out += ",\"work\":" + rect(monitor.rcWork) + ",\"monitor\":" + rect(monitor.rcMonitor);
     out += ",\"controls\":" + children(main);
     out += ",\"menu\":" + menu(main);
     const HWND focus = gui.hwndFocus;
@@ -196,7 +207,12 @@ int main()
         std::string answer;
         if (line == "state")
             answer = state();
-        else if (line.rfind("hold ", 0) == 0)
+        else if (line.rfind("syscommand ", 0) == 0) {
+            HWND main = FindWindowW(L"TForm12", nullptr);
+            PostMessageW(main, WM_SYSCOMMAND,
+                         line == "syscommand maximize" ? SC_MAXIMIZE : SC_RESTORE, 0);
+            answer = "{\"posted\":true}";
+        } else if (line.rfind("hold ", 0) == 0)
             answer = hold(widen(line.substr(5)));
         else if (line == "release") {
             if (held != INVALID_HANDLE_VALUE)

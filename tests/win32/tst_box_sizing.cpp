@@ -125,6 +125,13 @@ TEST_CASE("the box's parts: margins, the icon at the left, one OK centred below"
         CHECK(box.client.cx == 75 + 24);
         CHECK(box.ok.left == 12);
     }
+    SUBCASE("a long title widens the box, and the button stays in the middle")
+    {
+        const BoxGeometry box = boxGeometry({50, 13}, 0, 96, 300);
+        CHECK(box.client.cx == 300);
+        CHECK(box.ok.left == (300 - 75) / 2);
+        CHECK(box.text.left == 12);
+    }
     SUBCASE("at 144 dpi the margins and the button scale, the measured text doesn't")
     {
         const BoxGeometry box = boxGeometry({300, 40}, 48, 144);

@@ -47,7 +47,9 @@ case "${1:-}" in
     exit 0
     ;;
 esac
-flock -x 9
-[ -e "$WINEPREFIX/.ready" ] || make_prefix || exit 1
+if [ ! -e "$WINEPREFIX/.ready" ]; then
+    flock -x 9
+    [ -e "$WINEPREFIX/.ready" ] || make_prefix || exit 1
+fi
 flock -s 9
 "$wine" "$@"

@@ -1,0 +1,433 @@
+"""The Windows program in a real window under Wine, one scenario a run:
+    window.py WINE_DIR PROGRAM INSPECTOR SCENARIO"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+from winharness import (BUTTON1, BUTTON2, BUTTON3, IMAGE1, MESLABEL, PICTURE_COLOURS, TITLE,
+                        WHITE, WineDesktop, WinGame, step, wait_for)
+from story import (BLANK, BOIL, BYE, CALL, DOTS, EAT, GREETINGS, REACTIONS, START_LINE,
+                   STATES, TALK, TALK_LINES, TOUCH)
+
+APP_TITLE = "proj_potemu"
+CREDITS = "制作・著作　ぽてむ工房\r\r絵とお話　花山こむぎ"
+LAYOUT = {IMAGE1: (32, 8, 210, 180), BUTTON1: (8, 252, 120, 46), BUTTON2: (144, 252, 120, 46),
+          BUTTON3: (8, 252, 256, 46)}
+
+
+def flat(text):
+    """A box's text without the line breaks its wrapping put in."""
+    return text.replace("\r", "").replace("\n", "")
+
+
+def in_client(game, rect, state=None):
+    left, top = (state or game.state())["window"]["client"][:2]
+    return (rect[0] - left, rect[1] - top, rect[2], rect[3])
+
+
+def check_layout(game, scale=1.0, shown=(BUTTON3,)):
+    state = game.state()
+    client = state["window"]["client"][2:]
+    want = [round(274 * scale), round(308 * scale)]
+    assert client == want, f"the client area is {client}, expected {want}"
+    for number in (IMAGE1,) + tuple(shown):
+        place = in_client(game, game.control(number, state)["rect"], state)
+        want = tuple(round(v * scale) for v in LAYOUT[number])
+        assert place == want, f"control {number} is at {place}, expected {want}"
+    label = in_client(game, game.control(MESLABEL, state)["rect"], state)
+    assert label[:2] == (round(8 * scale), round(216 * scale)), f"the label is at {label}"
+
+
+def call(game):
+    game.press(3)
+    return game.expect(buttons=(TALK, TOUCH, None), line=GREETINGS, picture=1,
+                       what="the call's answer")
+
+
+# --- scenarios ----------------------------------------------------------------------------
+
+def start(desktop, game):
+    step("the window at start")
+    state = game.state()
+    assert state["window"]["title"] == TITLE
+    check_layout(game)
+    game.expect(buttons=(None, None, CALL), focused=3, line=START_LINE, picture=0, boxes=())
+    assert game.control(BUTTON1, state)["enabled"] is False
+    assert game.control(BUTTON2, state)["enabled"] is False
+    # White everywhere the controls leave free, the label's line and the button aside.
+    left, top = state["window"]["client"][:2]
+    for area in ((0, 0, 274, 8), (0, 0, 32, 216), (242, 0, 32, 250), (0, 300, 274, 8)):
+        colour = desktop.uniform_colour(left + area[0], top + area[1], area[2], area[3])
+        assert colour == WHITE, f"the client area at {area} is {colour}"
+    step("the call")
+    call(game)
+    check_layout(game, shown=(BUTTON1, BUTTON2))
+    # Button3 had the focus and was hidden: it went to the window itself.
+    game.expect(focused="window", description=lambda d: bool(d))
+
+
+def boxes(desktop, game):
+    call(game)
+    before = game.snapshot()
+    monitor = (1024, 768)
+    for how in ("ok", "Return", "space", "Escape", "close box", "alt+F4"):
+        step(f"the credits, closed by {how}")
+        game.menu(1)
+        box = game.box("情報")
+        assert flat(game.box_text(box)) == flat(CREDITS), game.box_text(box)
+        assert any(c["class"].lower() == "static" and not c["text"] for c in box["controls"]), \
+            "the information box shows no icon"
+        buttons = [c for c in box["controls"] if c["class"].lower() == "button"]
+        assert [b["text"] for b in buttons] == ["OK"], buttons
+        assert game.state()["focus"] == "Button:OK"
+        x, y, width, height = box["rect"]
+        assert abs(x + width / 2 - monitor[0] / 2) <= 1 and abs(y + height / 2 - monitor[1] / 2) <= 1, \
+            f"the box at {box['rect']} is not centred"
+        # The main window keeps its picture while the box is up.
+        assert game.picture_shown() == 1
+        # A click on the main window does nothing meanwhile.
+        game.click(BUTTON2)
+        time.sleep(0.3)
+        if how == "ok":
+            game.click_rect(buttons[0]["rect"])
+        elif how == "close box":
+            x, y = box["rect"][:2]
+            boxwin = [w for w in desktop.windows_named("情報")]
+            assert boxwin, "the box has no X window"
+            from Xlib import protocol
+            protocols = desktop.x.intern_atom("WM_PROTOCOLS")
+            delete = desktop.x.intern_atom("WM_DELETE_WINDOW")
+            boxwin[0].send_event(protocol.event.ClientMessage(
+                window=boxwin[0], client_type=protocols, data=(32, [delete, 0, 0, 0, 0])))
+            desktop.x.flush()
+        else:
+            desktop.key(how)
+        game.wait_no_box()
+        game.expect(line=before["line"], buttons=before["buttons"], picture=1,
+                    what="the window as it was")
+
+
+def keyboard(desktop, game):
+    step("Enter and Space press the focused button; Escape does nothing")
+    game.expect(focused=3)
+    desktop.key("Escape")
+    time.sleep(0.3)
+    game.expect(buttons=(None, None, CALL), line=START_LINE, what="Escape changing nothing")
+    desktop.key("Return")
+    game.expect(buttons=(TALK, TOUCH, None), focused="window", what="Enter calling her")
+    step("with the focus parked on the window, Enter and Space do nothing")
+    line = game.snapshot()["line"]
+    for key in ("Return", "space", "Escape"):
+        desktop.key(key)
+    time.sleep(0.5)
+    game.expect(line=line, picture=1, focused="window", what="nothing pressed")
+    step("Tab gives the first button the focus, and Space talks")
+    desktop.key("Tab")
+    game.expect(focused=1)
+    desktop.key("space")
+    game.expect(line=TALK_LINES, focused=1, what="a talk")
+    step("Shift+Tab wraps round to Button2; Escape there does nothing")
+    desktop.key("shift+Tab")
+    game.expect(focused=2)
+    line = game.snapshot()["line"]
+    desktop.key("Escape")
+    time.sleep(0.3)
+    game.expect(line=line, focused=2)
+    step("Enter on Button2 touches")
+    desktop.key("Return")
+    game.expect(picture=2, focused=2, what="a touch")
+    step("the focus comes back to the button that had it after a box")
+    game.menu(1)
+    game.box("情報")
+    desktop.key("Return")
+    game.wait_no_box()
+    game.expect(focused=2, what="the focus back on Button2")
+
+
+def talk_path(desktop, game):
+    call(game)
+    for talk in range(1, 21):
+        game.press(1)
+        if talk < 20:
+            game.expect(line=TALK_LINES, picture={1, 2, 3}, buttons=(TALK, TOUCH, None))
+    step("the 20th talk offers to boil")
+    game.expect(buttons=(TALK, BOIL, None))
+    game.press(2)
+    game.expect(**STATES[6], what="boiling")
+    for stir in range(1, 21):
+        game.press(2)
+        if stir < 20:
+            time.sleep(0.05)
+    step("the 20th stir: the notice, with the window as the handler left it")
+    box = game.box(APP_TITLE)
+    assert flat(game.box_text(box)) == "たべごろだね"
+    assert not any(c["class"].lower() == "static" and not c["text"] for c in box["controls"]), \
+        "the notice shows an icon"
+    desktop.key("Return")
+    game.wait_no_box()
+    game.expect(**STATES[7], focused=2, what="ready to eat")
+    game.press(2)
+    box = game.box(APP_TITLE)
+    assert flat(game.box_text(box)) == "ごちそうさま", game.box_text(box)
+    desktop.key("Return")
+    game.wait_no_box()
+    game.expect(**STATES[8], focused="window", what="eaten")
+    step("the farewell, and its button closes the window")
+    game.menu(0)
+    game.expect(buttons=lambda b: b[:2] == (None, None) and b[2] is not None, line=BLANK,
+                what="the farewell after eating")
+    game.press(3)
+    code = game.wait_closed()
+    assert code == 0, f"exit code {code}"
+
+
+def touch_path(desktop, game):
+    call(game)
+    for touch in range(1, 31):
+        game.press(2)
+        if touch < 30:
+            game.expect(picture=2, line=GREETINGS | REACTIONS, buttons=(TALK, TOUCH, None))
+    step("the 30th touch: the alarm's notice over the window as it stands")
+    box = game.box(APP_TITLE)
+    assert flat(game.box_text(box)), "the alarm's notice is empty"
+    desktop.key("Return")
+    game.wait_no_box()
+    game.expect(**STATES[2], focused=3, what="the alarm")
+    game.press(3)
+    game.expect(**STATES[3])
+    game.press(3)
+    game.expect(**STATES[4], focused={1, 2, "window"})
+    step("in silence a touch only shakes the picture")
+    game.press(2)
+    game.expect(**STATES[4])
+    game.menu(0)
+    game.expect(buttons=lambda b: b[:2] == (None, None) and b[2] is not None, line=DOTS,
+                what="the silent farewell")
+    desktop.key("alt+F4")
+    assert game.wait_closed() == 0
+
+
+def closing(desktop, game):
+    step("the close box in the middle of the story ends the program at once, exit code 0")
+    call(game)
+    game.window.send_event(__import__("Xlib").protocol.event.ClientMessage(
+        window=game.window, client_type=desktop.x.intern_atom("WM_PROTOCOLS"),
+        data=(32, [desktop.x.intern_atom("WM_DELETE_WINDOW"), 0, 0, 0, 0])))
+    desktop.x.flush()
+    assert game.wait_closed() == 0
+
+
+def closing_keys(desktop, game):
+    step("Alt+F4 at start ends the program, exit code 0")
+    desktop.key("alt+F4")
+    assert game.wait_closed() == 0
+
+
+def quit_at_start(desktop, game):
+    step("the quit item before anyone is called closes the window")
+    game.menu(0)
+    assert game.wait_closed() == 0
+
+
+def missing_picture(desktop, game):
+    os.remove(os.path.join(game.files, "potemu01.bmp"))
+    step("a missing picture: the system's error box names its Z: path")
+    game.press(3)
+    box = game.box(APP_TITLE)
+    text = game.box_text(box)
+    path = "Z:" + os.path.join(game.files, "potemu01.bmp").replace("/", "\\")
+    assert text.startswith(f'Cannot show the picture "{path}": '), text
+    assert text.endswith(".") and not text.endswith(".."), text
+    desktop.key("Return")
+    game.wait_no_box()
+    # The call stopped at the load: the greeting is shown, the buttons aren't changed.
+    game.expect(line=GREETINGS, picture=0, buttons=(None, None, CALL), what="the call cut short")
+    step("the next click is handled as usual")
+    game.menu(1)
+    game.box("情報")
+    desktop.key("Escape")
+    game.wait_no_box()
+
+
+def bad_pictures(desktop, game):
+    call(game)
+    target = os.path.join(game.files, "potemu02.bmp")
+    with open(target, "rb") as good:
+        valid = good.read()
+    cases = {
+        "a folder": lambda: os.mkdir(target),
+        "a FIFO": lambda: os.mkfifo(target),
+        "a link to /dev/zero": lambda: os.symlink("/dev/zero", target),
+        "a truncated file": lambda: open(target, "wb").write(valid[:10]),
+        "a file cut inside its pixels": lambda: open(target, "wb").write(valid[:200]),
+        "a malformed header": lambda: open(target, "wb").write(b"BM" + bytes(60)),
+        "a file held by another program": None,
+    }
+    for what, make in cases.items():
+        step(what)
+        if os.path.isdir(target) and not os.path.islink(target):
+            os.rmdir(target)
+        elif os.path.lexists(target):
+            os.remove(target)
+        if make is None:
+            open(target, "wb").write(valid)
+            held = game.inspector.ask("hold " + "Z:" + target.replace("/", "\\"))
+            assert held["held"], "the helper could not hold the file"
+        else:
+            make()
+        game.press(2)  # a touch loads picture 02
+        box = game.box(APP_TITLE, timeout=15)
+        text = game.box_text(box)
+        assert text.startswith('Cannot show the picture "Z:'), text
+        desktop.key("Return")
+        game.wait_no_box()
+        if make is None:
+            game.inspector.ask("release")
+        # The old picture stays; the window takes the next click.
+        game.expect(picture=1, buttons=(TALK, TOUCH, None), what="the old picture kept")
+    step("a good file again is shown")
+    os.remove(target)
+    open(target, "wb").write(valid)
+    game.press(2)
+    game.expect(picture=2)
+
+
+def shake(desktop, game):
+    call(game)
+    state = game.state()
+    x, y, width, height = game.control(IMAGE1, state)["rect"]
+    left = state["window"]["client"][0]
+    row = y + height // 2
+    sampler = subprocess.Popen(
+        [sys.executable, os.path.join(os.path.dirname(__file__), "..", "..", "e2e",
+                                      "shake_sampler.py"), desktop.name, str(left),
+         str(row), "60", "6"], stdout=subprocess.PIPE, text=True)
+    assert sampler.stdout.readline().strip().split()[2] == str(x)
+    assert sampler.stdout.readline().strip() == "ready"
+    step("three shakes reach the screen, each for its pause")
+    game.press(2)
+    changes = []
+    for line in sampler.stdout:
+        before, after, edge = line.split()
+        changes.append((float(before), float(after), int(edge) - left))
+    sampler.wait()
+    positions = [edge for _, _, edge in changes]
+    assert positions[:4] == [24, 16, 24, 32], f"the picture's edge went {changes}"
+    for (start, _, edge), (end, _, _) in zip(changes, changes[1:4]):
+        assert end - start >= 35, f"left {edge} lasted {end - start:.1f} ms: {changes}"
+    game.expect(picture=2)
+    step("clicks queued during a shake run afterwards, in order")
+    game.press(2)
+    time.sleep(0.02)
+    game.menu(1)
+    box = game.box("情報")
+    game.expect(picture=2, what="the touch done before the credits")
+    desktop.key("Return")
+    game.wait_no_box()
+
+
+def access_keys(desktop, game, japanese):
+    # Wine keeps a menu's items in its own process, so the inspector can't read the captions;
+    # what Alt with a letter does tells whether they carry access keys.
+    if japanese:
+        step("a double-byte locale gives the menu items Y and Z")
+        desktop.key("alt+z")
+        game.box("情報")
+        desktop.key("Escape")
+        game.wait_no_box()
+        game.wait_active()
+        desktop.key("alt+y")
+        assert game.wait_closed() == 0
+    else:
+        step("a Western locale gives the menu no access keys")
+        for key in ("alt+z", "alt+y"):
+            desktop.key(key)
+            time.sleep(0.5)
+            desktop.key("Escape")  # leaves the menu bar, should Alt have entered it
+        time.sleep(0.5)
+        assert game.process.poll() is None, "Alt+Y closed the window"
+        game.expect(boxes=(), buttons=(None, None, CALL))
+
+
+def dense(desktop, game):
+    step("at 144 dpi the layout scales by 1.5")
+    assert game.state()["window"]["dpi"] == 144
+    check_layout(game, scale=1.5)
+    call(game)
+    check_layout(game, scale=1.5, shown=(BUTTON1, BUTTON2))
+    step("after a touch the picture rests at its scaled place, at its own size")
+    game.press(2)
+    game.expect(picture=2)
+    wait_for(lambda: in_client(game, game.control(IMAGE1)["rect"]) == (48, 12, 315, 270), 10,
+             lambda: f"the picture area at {in_client(game, game.control(IMAGE1)['rect'])}")
+    left, top = game.state()["window"]["client"][:2]
+    assert desktop.uniform_colour(left + 48 + 210, top + 12, 105, 270) == WHITE
+
+
+def maximize(desktop, game):
+    state = game.state()
+    step("maximize fills the work area, the controls at their places, the rest white")
+    game.inspector.ask("syscommand maximize")
+    wait_for(lambda: game.state()["window"]["zoomed"], 10, "the window to be maximized")
+    state = game.state()
+    work = state["work"]
+    frame = state["window"]["rect"]
+    assert frame[2] >= work[2] and frame[3] >= work[3], f"{frame} doesn't fill {work}"
+    check_layout_at(game, state)
+    step("restore gives back 274x308")
+    game.inspector.ask("syscommand restore")
+    wait_for(lambda: not game.state()["window"]["zoomed"], 10, "the window to be restored")
+    check_layout(game)
+
+
+def check_layout_at(game, state):
+    for number in (IMAGE1, BUTTON3):
+        place = in_client(game, game.control(number, state)["rect"], state)
+        assert place == LAYOUT[number], f"control {number} is at {place}"
+
+
+SCENARIOS = {
+    "start": start, "boxes": boxes, "keyboard": keyboard, "talk_path": talk_path,
+    "touch_path": touch_path, "closing": closing, "closing_keys": closing_keys,
+    "quit_at_start": quit_at_start, "missing_picture": missing_picture,
+    "bad_pictures": bad_pictures, "shake": shake,
+    "access_keys_ja": lambda d, g: access_keys(d, g, True),
+    "access_keys_c": lambda d, g: access_keys(d, g, False),
+    "dense": dense, "maximize": maximize,
+}
+LOCALES = {"access_keys_ja": "ja_JP.UTF-8"}
+
+
+def main(wine_dir, program, inspector, scenario):
+    env = {"LC_ALL": LOCALES.get(scenario, "C.UTF-8")}
+    with WineDesktop(wine_dir) as desktop:
+        registry = []
+        if scenario == "dense":
+            registry = [r"HKCU\Control Panel\Desktop", "LogPixels"]
+            desktop.reg("add", registry[0], "/v", registry[1], "/t", "REG_DWORD", "/d", "144",
+                        "/f")
+        elif scenario == "maximize":
+            registry = [r"HKCU\Software\Wine\Explorer", "Desktop"]
+            desktop.reg("add", registry[0], "/v", "Desktop", "/d", "Default", "/f")
+            desktop.reg("add", registry[0] + r"\Desktops", "/v", "Default", "/d", "1024x768",
+                        "/f")
+        try:
+            with WinGame(desktop, program, inspector, env=env,
+                         wait_active=scenario != "maximize") as game:
+                SCENARIOS[scenario](desktop, game)
+        finally:
+            if registry:
+                desktop.reg("delete", registry[0], "/v", registry[1], "/f")
+
+
+if __name__ == "__main__":
+    try:
+        main(*sys.argv[1:])
+    except Exception:
+        traceback.print_exc()
+        sys.exit(1)
+    print("passed")

@@ -1,0 +1,292 @@
+"""Runs the Windows program under Wine on its own Xvfb and openbox, and reads it two ways:
+the X server's pixels, and an inspector program in the same Wine prefix that reads texts,
+visibility, focus, the menu and the boxes through the Win32 API."""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
+
+from Xlib import X, XK  # noqa: E402
+from Xlib.ext import xtest  # noqa: E402
+
+from harness import (PICTURE_COLOURS, TITLE, WHITE, Session, wait_for,  # noqa: E402,F401
+                     write_test_pictures)
+
+WINE_RUN = os.path.join(HERE, "..", "wine-run.sh")
+BUTTON1, BUTTON2, BUTTON3, IMAGE1, MESLABEL = 100, 101, 102, 103, 104
+BUTTONS = (BUTTON1, BUTTON2, BUTTON3)
+MODIFIERS = {"shift": "Shift_L", "alt": "Alt_L", "ctrl": "Control_L"}
+
+
+def step(text):
+    print(f"-- {text}", flush=True)
+
+
+class WineDesktop(Session):
+    """An Xvfb with openbox, and the run's Wine prefix."""
+
+    def __init__(self, wine_dir, size="1024x768"):
+        super().__init__(size)
+        self.wine_dir = wine_dir
+        try:
+            self.env["LANG"] = "C.UTF-8"
+            for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE"):
+                self.env.pop(name, None)
+            self.start(["openbox", "--config-file", "/etc/xdg/openbox/rc.xml", "--sm-disable"],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.root = self.x.screen().root
+            check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+            wait_for(lambda: self.root.get_full_property(check, X.AnyPropertyType), 10,
+                     "openbox to manage the screen")
+        except BaseException:
+            self.close()
+            raise
+
+    def wine(self, args, env=None, **kwargs):
+        """Starts a Windows program in the prefix."""
+        return self.start([WINE_RUN, self.wine_dir] + list(args),
+                          env=dict(self.env, **(env or {})), **kwargs)
+
+    def reg(self, *args):
+        """Runs reg.exe in the prefix and waits for it."""
+        process = self.wine(["reg"] + list(args), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+        assert process.wait(60) == 0, f"reg {' '.join(args)} failed"
+
+    # --- input -------------------------------------------------------------------------
+
+    def click(self, x, y, button=1):
+        xtest.fake_input(self.x, X.MotionNotify, x=int(x), y=int(y))
+        xtest.fake_input(self.x, X.ButtonPress, button)
+        xtest.fake_input(self.x, X.ButtonRelease, button)
+        self.x.sync()
+
+    def key(self, combination):
+        codes = []
+        for name in combination.split("+"):
+            keysym = XK.string_to_keysym(MODIFIERS.get(name.lower(), name))
+            code = self.x.keysym_to_keycode(keysym)
+            if not code:
+                raise ValueError(f"no key for {name!r}")
+            codes.append(code)
+        for code in codes:
+            xtest.fake_input(self.x, X.KeyPress, code)
+        for code in reversed(codes):
+            xtest.fake_input(self.x, X.KeyRelease, code)
+        self.x.sync()
+
+    # --- the screen --------------------------------------------------------------------
+
+    def uniform_colour(self, x, y, width, height):
+        """The one colour filling the rectangle, or None where it holds more than one."""
+        data = self.root.get_image(int(x), int(y), int(width), int(height), X.ZPixmap,
+                                   0xFFFFFFFF).data
+        first = data[0:3]
+        for at in range(0, len(data), 4):
+            if data[at:at + 3] != first:
+                return None
+        return first[2], first[1], first[0]
+
+    def active_window(self):
+        value = self.root.get_full_property(self.x.intern_atom("_NET_ACTIVE_WINDOW"),
+                                            X.AnyPropertyType)
+        return value.value[0] if value is not None and len(value.value) else None
+
+    def windows_named(self, title):
+        found = []
+
+        def walk(window):
+            try:
+                name = window.get_full_property(self.x.intern_atom("_NET_WM_NAME"),
+                                                self.x.intern_atom("UTF8_STRING"))
+                if name is not None and name.value.decode("utf-8", "replace") == title:
+                    found.append(window)
+                for child in window.query_tree().children:
+                    walk(child)
+            except Exception:
+                pass
+
+        walk(self.root)
+        return found
+
+
+class Inspector:
+    """The cross-built inspector, answering one line of JSON per command."""
+
+    def __init__(self, desktop, binary):
+        self.process = desktop.wine([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                    stderr=subprocess.DEVNULL)
+
+    def ask(self, command):
+        self.process.stdin.write((command + "\n").encode())
+        self.process.stdin.flush()
+        line = self.process.stdout.readline()
+        if not line:
+            raise AssertionError("the inspector ended")
+        return json.loads(line.decode("utf-8"))
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.stdin.close()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+
+
+class WinGame:
+    """The game started from a scratch folder that holds its test pictures."""
+
+    def __init__(self, desktop, exe, inspector, env=None, pictures=write_test_pictures,
+                 command=None, wait_active=True):
+        self.desktop = desktop
+        self.scratch = tempfile.mkdtemp(prefix="potemu-win32-")
+        self.files = os.path.join(self.scratch, "files")
+        pictures(self.files)
+        # The program file's name gives the title, so it keeps its own.
+        self.exe = os.path.join(self.scratch, "proj_potemu.exe")
+        shutil.copy(exe, self.exe)
+        self.env = env or {}
+        self.process = desktop.wine(command or [self.exe], env=self.env, cwd=self.scratch)
+        self.inspector = Inspector(desktop, inspector)
+        try:
+            self.window = wait_for(lambda: desktop.windows_named(TITLE), 30,
+                                   f"a window titled {TITLE!r}")[0]
+            wait_for(lambda: self.state()["window"] is not None, 10, "the inspector to see it")
+            if wait_active:
+                self.wait_active()
+        except BaseException:
+            self.remove()
+            raise
+
+    def wait_active(self):
+        # Keys sent before the window is active are lost.
+        wait_for(lambda: self.desktop.active_window() == self.window.id
+                 and self.state()["active"] == "window", 10, "the window to be active")
+
+    def remove(self):
+        self.inspector.close()
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.remove()
+
+    # --- reading -----------------------------------------------------------------------
+
+    def state(self):
+        return self.inspector.ask("state")
+
+    def control(self, number, state=None):
+        for control in (state or self.state())["controls"]:
+            if control["id"] == number:
+                return control
+        raise AssertionError(f"no control {number}")
+
+    def snapshot(self):
+        """Buttons' captions (None where hidden), the focus, the line, the picture, the boxes."""
+        state = self.state()
+        buttons = tuple(c["text"] if c["visible"] else None
+                        for c in (self.control(n, state) for n in BUTTONS))
+        focus = state["focus"]
+        focused = BUTTONS.index(focus) + 1 if focus in BUTTONS else focus
+        return {"buttons": buttons, "focused": focused,
+                "line": self.control(MESLABEL, state)["text"],
+                "picture": self.picture_shown(state),
+                "description": self.control(IMAGE1, state)["text"],
+                "boxes": tuple(box["title"] for box in state["boxes"])}
+
+    def picture_shown(self, state=None):
+        """0 for white, the number of the solid test picture filling the area, or None."""
+        x, y, width, height = self.control(IMAGE1, state)["rect"]
+        colour = self.desktop.uniform_colour(x, y, min(width, 210), min(height, 180))
+        if colour == WHITE:
+            return 0
+        for number, value in PICTURE_COLOURS.items():
+            if colour == value:
+                return number
+        return None
+
+    def expect(self, timeout=10, what="the window", **expected):
+        seen = {}
+
+        def shown():
+            seen.update(self.snapshot())
+            return all(matches(seen[key], want) for key, want in expected.items())
+
+        wait_for(shown, timeout, lambda: describe(what, expected, seen))
+        return seen
+
+    def box(self, title, timeout=10):
+        """Waits until a box with this title is up and active; returns its state."""
+        def found():
+            for box in self.state()["boxes"]:
+                if box["title"] == title and box["active"]:
+                    return box
+            return None
+        return wait_for(found, timeout, f"a box titled {title!r}")
+
+    def box_text(self, box):
+        return "".join(c["text"] for c in box["controls"]
+                       if c["class"].lower() == "static" and c["text"])
+
+    def wait_no_box(self, timeout=10):
+        wait_for(lambda: not self.state()["boxes"], timeout, "the box to close")
+        self.wait_active()
+
+    # --- acting ------------------------------------------------------------------------
+
+    def click_rect(self, rect):
+        x, y, width, height = rect
+        self.desktop.click(x + width // 2, y + height // 2)
+
+    def click(self, number):
+        control = self.control(number)
+        assert control["visible"], f"control {number} is hidden"
+        self.click_rect(control["rect"])
+
+    def press(self, button, expect_line_change=False):
+        """Clicks Button1-3 and waits until the click has been handled."""
+        self.click(BUTTONS[button - 1])
+
+    def menu(self, index):
+        """Chooses the menu bar's item by keyboard: F10 and arrows work in any locale."""
+        self.desktop.key("F10")
+        time.sleep(0.2)
+        for _ in range(index):
+            self.desktop.key("Right")
+        self.desktop.key("Return")
+
+    def wait_closed(self, timeout=15):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"the program was still running {timeout} s later") from None
+
+
+def matches(value, want):
+    if callable(want):
+        return want(value)
+    if isinstance(want, (set, frozenset)):
+        return value in want
+    return value == want
+
+
+def describe(what, expected, seen):
+    lines = [f"{what} to show:"]
+    for key, want in expected.items():
+        mark = "  " if matches(seen.get(key), want) else "✗ "
+        lines.append(f"  {mark}{key}: expected {want!r}, saw {seen.get(key)!r}")
+    return "\n".join(lines)

@@ -63,7 +63,7 @@ std::wstring wrapText(std::wstring_view text, int maxWidth, const TextWidth &wid
     }
 }
 
-BoxGeometry boxGeometry(SIZE text, int iconSize, UINT dpi)
+BoxGeometry boxGeometry(SIZE text, int iconSize, UINT dpi, int minimumWidth)
 {
     const int margin = scaled(12, dpi);
     const int gap = iconSize > 0 ? scaled(12, dpi) : 0;
@@ -78,7 +78,8 @@ BoxGeometry boxGeometry(SIZE text, int iconSize, UINT dpi)
     const int textTop = margin + (body - text.cy) / 2;
     box.text = {textLeft, textTop, textLeft + text.cx, textTop + text.cy};
 
-    box.client.cx = std::max<int>(textLeft + text.cx + margin, button.cx + 2 * margin);
+    box.client.cx = std::max({textLeft + static_cast<int>(text.cx) + margin,
+                              static_cast<int>(button.cx) + 2 * margin, minimumWidth});
     const int buttonTop = margin + body + scaled(16, dpi);
     const int buttonLeft = (box.client.cx - button.cx) / 2;
     box.ok = {buttonLeft, buttonTop, buttonLeft + button.cx, buttonTop + button.cy};

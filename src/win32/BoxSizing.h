@@ -23,8 +23,9 @@ struct BoxGeometry {
     RECT ok;
 };
 
-// `text` is the wrapped text's size; `iconSize` is 0 for a box without an icon.
-BoxGeometry boxGeometry(SIZE text, int iconSize, UINT dpi);
+// `text` is the wrapped text's size; `iconSize` is 0 for a box without an icon;
+// `minimumWidth` keeps the title bar wide enough for its title.
+BoxGeometry boxGeometry(SIZE text, int iconSize, UINT dpi, int minimumWidth = 0);
 
 // Where a window of `size`, its frame included, sits centred on `monitor`.
 POINT centredOn(const RECT &monitor, SIZE size);

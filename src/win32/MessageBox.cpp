@@ -71,7 +71,19 @@ void buildBox(HWND box, BoxRequest &request)
 
     const bool withIcon = request.kind == MessageKind::Information;
     const int iconSize = withIcon ? GetSystemMetricsForDpi(SM_CXICON, dpi) : 0;
-    const BoxGeometry geometry = boxGeometry(text, iconSize, dpi);
+    // A narrow box would leave its title no room between the icon and the close box.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
+    const Font captionFont = japaneseFont(metrics.lfCaptionFont);
+    SIZE title{};
+    {
+        Selection caption(dc.get(), captionFont.get());
+        GetTextExtentPoint32W(dc.get(), request.title.c_str(),
+                              static_cast<int>(request.title.size()), &title);
+    }
+    const int titleWidth = title.cx + 4 * GetSystemMetricsForDpi(SM_CXSIZE, dpi);
+    const BoxGeometry geometry = boxGeometry(text, iconSize, dpi, titleWidth);
 
     if (withIcon) {
         HWND icon = addControl(box, L"STATIC", L"", SS_ICON | SS_REALSIZECONTROL, geometry.icon, -1,

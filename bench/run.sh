@@ -44,5 +44,12 @@ echo "== idle after start-up"
 echo "== the touch (state 1, solid-coloured pictures)"
 "$build/bench/touch" --runs 10 "$build/bench/touch_probe" "$product"
 
-echo "== PictureFile::read, 210x180"
+echo "== our bitmap decoder against Qt's, the same bytes in memory"
 "$build/bench/picture_read" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+# At the size limit each decode takes 64 MiB fresh from the kernel, and this virtual
+# machine's page faults then cost more than the decoding; kept by the allocator instead,
+# what is left is the decoders' own work.
+echo "-- at the size limit, with the allocator keeping its memory"
+GLIBC_TUNABLES=glibc.malloc.mmap_threshold=2147483647:glibc.malloc.trim_threshold=4294967295 \
+    "$build/bench/picture_read" --benchmark_filter=/8192/ --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (picture.pixels.size() !=
             static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height))
             std::abort();
-        // Every pixel is read, and must be opaque as the window paints it.
+        // Every pixel is read and must be opaque; run_fuzz.sh has new memory come filled
+        // with zeros, so one the decoder never wrote shows here.
         for (const std::uint32_t pixel : picture.pixels) {
             if ((pixel >> 24) != 0xff)
                 std::abort();

@@ -15,6 +15,9 @@ done
 # in one allocation, so any single one over 80 MB is a bug found; the process limit leaves
 # room for AddressSanitizer's quarantine of freed pictures.
 # The new corpus comes first: libFuzzer writes what it finds into the first folder.
+# New memory comes filled with zeros, so a pixel the decoder forgot is transparent black,
+# which the target refuses.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}malloc_fill_byte=0:max_malloc_fill_size=$((80 << 20))"
 # shellcheck disable=SC2086
 exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=80 \
     -dict="$here/bitmap.dict" -print_final_stats=1 -artifact_prefix="$corpus.crashes/" \

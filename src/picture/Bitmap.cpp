@@ -298,12 +298,15 @@ Picture decodeBitmap(Bytes bytes)
     picture.width = static_cast<int>(layout.width);
     picture.height = static_cast<int>(layout.rows);
     const bool runLength = layout.compression == BiRle8 || layout.compression == BiRle4;
-    // Every pixel is written once more below, except where run-length data skips it.
-    picture.pixels.assign(static_cast<std::size_t>(layout.width * layout.rows),
-                          runLength ? layout.palette[0] : OpaqueBlack);
-    if (runLength)
+    const auto count = static_cast<std::size_t>(layout.width * layout.rows);
+    if (runLength) {
+        // Run-length data may skip any pixel, so every one starts in the first colour.
+        picture.pixels.assign(count, layout.palette[0]);
         decodeRunLength(bytes, layout, picture);
-    else
+    } else {
+        // Uncompressed rows set every pixel.
+        picture.pixels.resize(count);
         decodeRows(bytes, layout, picture);
+    }
     return picture;
 }

@@ -1,9 +1,9 @@
 """Runs the real program under its own virtual X server and reads what reaches the screen.
 
-Session is a bare Xvfb. Desktop adds what a user's desktop has: the openbox window manager,
-a D-Bus session and its accessibility bus. Game is the program started on a Desktop, driven
-with real pointer and key events (XTest) and read back through the X server's pixels and
-the accessibility tree.
+Session is a bare Xvfb. Desktop adds what a user's desktop has: a window manager from
+DESKTOPS, a D-Bus session and its accessibility bus. Game is the program started on a
+Desktop, driven with real pointer and key events (XTest) and read back through the X
+server's pixels and the accessibility tree.
 """
 
 import ctypes
@@ -16,6 +16,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from dataclasses import dataclass
 
 from Xlib import X, XK, display as xdisplay, protocol
 from Xlib.ext import xtest
@@ -244,13 +245,54 @@ def _group_has_living(pgid):
 MODIFIER_KEYS = {"shift": "Shift_L", "alt": "Alt_L", "ctrl": "Control_L"}
 
 
+@dataclass(frozen=True)
+class WindowManager:
+    """What a window manager decides for the program, as measured with Debian 12's."""
+
+    name: str
+    argv: tuple
+    # _NET_FRAME_EXTENTS of the program's windows: left, right, top, bottom.
+    frame: tuple
+    # "window": the close box is a child window of the frame, the rightmost in the title
+    # bar; "drawn": it is painted into the frame, a square at the title bar's right end.
+    close_box: str
+    # Whether the boxes' title bars offer minimize, though the program asks for close only.
+    box_minimize: bool
+    # Whether the window is active, and its first button focused, as soon as it maps.
+    activates_at_map: bool
+    # A compositor shows a repaint at its next frame, up to a refresh interval late.
+    composites: bool
+    env: tuple = ()
+
+
+REFRESH_MS = 1000 / 60
+
+DESKTOPS = {wm.name: wm for wm in [
+    WindowManager("openbox", ("openbox", "--config-file", "/etc/xdg/openbox/rc.xml",
+                              "--sm-disable"),
+                  frame=(1, 1, 20, 1), close_box="window", box_minimize=True,
+                  activates_at_map=True, composites=False),
+    WindowManager("mutter", ("mutter", "--x11", "--replace", "--sm-disable"),
+                  frame=(0, 0, 37, 0), close_box="drawn", box_minimize=False,
+                  activates_at_map=True, composites=True),
+    # Without Breeze installed KWin draws no frames at all.
+    WindowManager("kwin", ("kwin_x11", "--replace"),
+                  frame=(0, 0, 41, 0), close_box="drawn", box_minimize=True,
+                  activates_at_map=True, composites=True, env=(("QT_QPA_PLATFORM", "xcb"),)),
+    WindowManager("xfwm4", ("xfwm4", "--replace", "--sm-client-disable"),
+                  frame=(5, 5, 29, 5), close_box="window", box_minimize=False,
+                  activates_at_map=True, composites=True),
+]}
+
+
 class Desktop(Session):
-    """A Session with openbox, a D-Bus session bus and the accessibility bus.
+    """A Session with a window manager, a D-Bus session bus and the accessibility bus.
 
     Only one per test process: the accessibility library binds to the first bus it sees."""
 
-    def __init__(self, size="1024x768"):
+    def __init__(self, size="1024x768", wm="openbox"):
         super().__init__(size)
+        self.wm = DESKTOPS[wm]
         try:
             self._set_up()
         except BaseException:
@@ -279,12 +321,17 @@ class Desktop(Session):
 
         self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.start(["openbox", "--config-file", "/etc/xdg/openbox/rc.xml", "--sm-disable"],
+        self.start(list(self.wm.argv), env=dict(self.env, **dict(self.wm.env)),
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
         root = self.x.screen().root
-        wait_for(lambda: root.get_full_property(check, X.AnyPropertyType), 10,
-                 "openbox to manage the screen")
+        wait_for(lambda: root.get_full_property(check, X.AnyPropertyType), 20,
+                 f"{self.wm.name} to manage the screen")
+        if self.wm.composites:
+            # KWin starts compositing seconds after it manages the screen.
+            composite = self.x.intern_atom("_NET_WM_CM_S0")
+            wait_for(lambda: self.x.get_selection_owner(composite) != X.NONE, 20,
+                     f"{self.wm.name} to composite")
         self.root = root
 
         for name in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME"):
@@ -359,11 +406,12 @@ class Desktop(Session):
                  for at in range(row * stride, row * stride + int(width) * 4, 4)]
                 for row in range(int(height))]
 
-    def uniform_colour(self, x, y, width, height, hidden=()):
+    def uniform_colour(self, x, y, width, height, hidden=(), window=None):
         """The one colour that fills the rectangle, or None where it holds more than one.
-        Pixels under the `hidden` rectangles, such as boxes in front, are left out."""
+        Pixels under the `hidden` rectangles, such as boxes in front, are left out. With a
+        window, the rectangle is read from that window's own contents, in its coordinates."""
         x, y, width, height = int(x), int(y), int(width), int(height)
-        image = self.root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+        image = (window or self.root).get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
         data = image.data
         stride = len(data) // height
         colour = None
@@ -407,11 +455,31 @@ class Desktop(Session):
                 return window
             window = parent
 
+    def frame_extents(self, window):
+        value = window.get_full_property(self.x.intern_atom("_NET_FRAME_EXTENTS"),
+                                         X.AnyPropertyType)
+        return None if value is None else tuple(value.value)
+
+    def frame_rect(self, window):
+        """The frame as the user sees it: the client grown by _NET_FRAME_EXTENTS."""
+        left, right, top, bottom = self.frame_extents(window)
+        x, y = self.root_position(window)
+        geometry = window.get_geometry()
+        return (x - left, y - top, geometry.width + left + right,
+                geometry.height + top + bottom)
+
     def click_close_button(self, window):
-        """Clicks the close button in the frame's title bar: the rightmost small square
-        button in the frame's top band, as openbox lays out its buttons."""
-        frame = self.frame_of(window)
-        frame_x, frame_y = self.root_position(frame)
+        """Clicks the close box at the right end of the frame's title bar."""
+        frame_x, frame_y, frame_width, _ = self.frame_rect(window)
+        title_height = self.frame_extents(window)[2]
+        if self.wm.close_box == "drawn":
+            x, y = frame_x + frame_width - title_height // 2, frame_y + title_height // 2
+            # Mutter lets a click on its drawn buttons through only some time after the
+            # window last changed; the pointer rests there first, as a user's would.
+            self.move(x, y)
+            time.sleep(1)
+            self.click(x, y)
+            return
         buttons = []
 
         def walk(node):
@@ -420,16 +488,22 @@ class Desktop(Session):
                     continue
                 geometry = child.get_geometry()
                 x, y = self.root_position(child)
-                if geometry.width == geometry.height and 6 <= geometry.width <= 32 \
-                        and y - frame_y < 32:
-                    buttons.append((x, y, geometry.width))
+                # Buttons, not the frame's thin edges and corners, nor the title.
+                if 10 <= geometry.width <= 32 and 10 <= geometry.height <= 32 \
+                        and y - frame_y < title_height:
+                    buttons.append((x, y, geometry.width, geometry.height))
                 walk(child)
 
-        walk(frame)
+        walk(self.frame_of(window))
         if not buttons:
             raise AssertionError("the window's frame shows no title bar buttons")
-        x, y, size = max(buttons)
-        self.click(x + size // 2, y + size // 2)
+        x, y, width, height = max(buttons)
+        self.click(x + width // 2, y + height // 2)
+
+    def active_window(self):
+        value = self.root.get_full_property(self.x.intern_atom("_NET_ACTIVE_WINDOW"),
+                                            X.AnyPropertyType)
+        return value.value[0] if value is not None and len(value.value) else None
 
     def minimize(self, window):
         self.send_to_root(window, "WM_CHANGE_STATE", [3])  # IconicState
@@ -513,6 +587,10 @@ class Game(Program):
             wait_for(lambda: desktop.mapped(self.window), 10, "the window to be shown")
             self.app = wait_for(self._find_app, 20, "the program in the accessibility tree")
             wait_for(lambda: self.frame() is not None, 10, "the window's accessible frame")
+            if desktop.wm.activates_at_map:
+                # KWin places the window after it maps: a click before lands elsewhere.
+                wait_for(lambda: desktop.active_window() == self.window.id, 10,
+                         f"{desktop.wm.name} to activate the window")
         except BaseException:
             self.remove()
             raise
@@ -614,12 +692,19 @@ class Game(Program):
 
     def picture_shown(self):
         """0 for white, the number of the test picture that fills the area, or None."""
-        # A box's frame reaches a little beyond its client area, most of all at the top.
-        hidden = []
-        for box in self.boxes():
-            x, y, width, height = self.extents(box)
-            hidden.append((x - 8, y - 40, x + width + 8, y + height + 8))
-        colour = self.desktop.uniform_colour(*self.picture_rect(), hidden=hidden)
+        if self.desktop.wm.composites:
+            # A composited window keeps its contents whole behind a box and its shadow.
+            x, y, width, height = self.picture_rect()
+            left, top = self.desktop.root_position(self.window)
+            colour = self.desktop.uniform_colour(x - left, y - top, width, height,
+                                                 window=self.window)
+        else:
+            # A box's frame reaches a little beyond its client area, most of all at the top.
+            hidden = []
+            for box in self.boxes():
+                x, y, width, height = self.extents(box)
+                hidden.append((x - 8, y - 40, x + width + 8, y + height + 8))
+            colour = self.desktop.uniform_colour(*self.picture_rect(), hidden=hidden)
         if colour == WHITE:
             return 0
         for number, value in PICTURE_COLOURS.items():

@@ -11,8 +11,8 @@ import tempfile
 from Xlib import X, XK
 from Xlib.ext import xtest
 
-from harness import (PICTURE_COLOURS, TITLE, Program, Session, application_title, wait_for,
-                     write_test_pictures)
+from harness import (DESKTOPS, PICTURE_COLOURS, REFRESH_MS, TITLE, Desktop, Program, Session,
+                     application_title, wait_for, write_test_pictures)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -20,10 +20,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 class Window:
     """The program's window as a user meets it: client coordinates, clicks, keys, pixels."""
 
-    def __init__(self, session, program):
+    def __init__(self, session, program, managed=False):
         self.session, self.program, self.x = session, program, session.x
         self.window = session.wait_for_window(TITLE)
         wait_for(lambda: session.mapped(self.window), 10, "the window to be shown")
+        if managed:
+            # Placed and activated: KWin moves the window after it maps.
+            wait_for(lambda: session.active_window() == self.window.id, 10,
+                     "the window manager to activate the window")
         geometry = self.window.get_geometry()
         origin = self.window.translate_coords(self.x.screen().root, 0, 0)
         # The client area is the bottom 274x308 of the window, under the menu bar.
@@ -86,12 +90,18 @@ class Window:
 BUTTON1, BUTTON2, BUTTON3 = (60, 275), (200, 275), (136, 275)
 
 
-def sample_touches(window, touches):
+def sample_touches(window, touches, own=False, seconds=3):
     """Touches `touches` times in quick succession while a second process watches the
-    picture's left edge; returns the edges it saw, with their times."""
+    picture's left edge, on the screen or, with `own`, in the window's own contents;
+    returns the edges it saw, with their times."""
+    if own:
+        geometry = window.window.get_geometry()
+        left, top, source = 0, geometry.height - 308, window.window.id
+    else:
+        left, top, source = window.left, window.top, 0
     sampler = window.session.start(
         [sys.executable, os.path.join(HERE, "shake_sampler.py"), window.session.name,
-         str(window.left), str(window.top + 100), "60", "3"],
+         str(left), str(top + 100), "60", str(seconds), str(source)],
         stdout=subprocess.PIPE, text=True)
     first = sampler.stdout.readline()
     assert sampler.stdout.readline().strip() == "ready"
@@ -101,7 +111,7 @@ def sample_touches(window, touches):
     changes = []
     for line in [first] + out.splitlines():
         before, after, edge = line.split()
-        changes.append((float(before), float(after), int(edge) - window.left))
+        changes.append((float(before), float(after), int(edge) - left))
     return changes
 
 
@@ -109,15 +119,17 @@ def collapse(edges):
     return [edge for i, edge in enumerate(edges) if i == 0 or edges[i - 1] != edge]
 
 
-def check_shake(changes):
-    """One touch: 24, 16 and 24 each reach the screen and stay for their pause, then 32."""
+def check_shake(changes, hold=35, total=120):
+    """One touch: 24, 16 and 24 each reach the screen and stay for at least `hold` ms of
+    their pause, then 32 at least `total` ms after the first."""
     edges = [edge for _, _, edge in changes]
     assert edges == [32, 24, 16, 24, 32], f"edges seen: {edges}"
     # From the last sample before a change to the first sample after the next one: that
     # bracket holds the whole time a position was on the screen, however late a sample came.
     held = [later[1] - earlier[0] for earlier, later in zip(changes[1:], changes[2:])]
-    assert all(hold >= 35 for hold in held), f"positions held for at most {held} ms"
-    assert changes[4][1] - changes[1][0] >= 120, "the pauses took less than 120 ms"
+    assert all(value >= hold for value in held), f"positions held for {held} ms, not {hold}"
+    assert changes[4][1] - changes[1][0] >= total, f"the pauses took less than {total} ms"
+    return held
 
 
 def check_queued_shakes(changes, touches):
@@ -129,12 +141,12 @@ def check_queued_shakes(changes, touches):
 
 
 @contextlib.contextmanager
-def called(binary, pictures):
-    """A game on an X server of its own, with the girl just called."""
-    with Session() as session:
+def called(binary, pictures, wm=None):
+    """A game on an X server of its own, or on a desktop, with the girl just called."""
+    with Session() if wm is None else Desktop(wm=wm) as session:
         program = Program(session, binary, pictures=pictures)
         try:
-            window = Window(session, program)
+            window = Window(session, program, managed=wm is not None)
             window.click(*BUTTON3)
             window.wait_for_picture(1, "picture 01 after the call")
             yield window
@@ -187,12 +199,43 @@ def eating(binary, pictures):
         print("eating: pictures 08 and 09 with both buttons while the notices are open")
 
 
-def main(binary):
+def shaking_on(binary, pictures, wm, touches=3):
+    """Under a window manager: the window's own contents hold each position for its whole
+    pause. A compositor shows each one at its next frame, so on the screen a position may
+    lose up to a refresh interval, the first one most: it follows the released button's
+    frame. Qt's X11 platform has no way to wait for the compositor's frame. A compositor
+    that draws with the processor also drops a frame now and then when the cores are
+    busy, so one touch out of three must show every position that long."""
+    with called(binary, pictures, wm) as window:
+        composites = DESKTOPS[wm].composites
+        lost = REFRESH_MS if composites else 5
+        seen, failures = [], []
+        for _ in range(touches):
+            if composites:
+                own = check_shake(sample_touches(window, 1, own=True, seconds=1.5), 40)
+                print(f"shake on {wm}: held {[round(v) for v in own]} ms in the window")
+            try:
+                seen.append(check_shake(sample_touches(window, 1, seconds=1.5), 40 - lost,
+                                        120 - lost))
+                print(f"shake on {wm}: held {[round(v) for v in seen[-1]]} ms on the screen")
+            except AssertionError as failure:
+                failures.append(str(failure))
+                print(f"shake on {wm}: on the screen, {failure}")
+            if seen:
+                break
+        assert seen, f"no touch showed every position for {40 - lost:.0f} ms: {failures}"
+        check_queued_shakes(sample_touches(window, 3), 3)
+
+
+def main(binary, wm=None):
     with tempfile.TemporaryDirectory(prefix="potemu-pictures-") as pictures:
         write_test_pictures(pictures)
+        if wm is not None:
+            shaking_on(binary, pictures, wm)
+            return
         touching(binary, pictures)
         eating(binary, pictures)
 
 
 if __name__ == "__main__":
-    main(os.path.abspath(sys.argv[1]))
+    main(os.path.abspath(sys.argv[1]), sys.argv[3] if sys.argv[2:3] == ["--desktop"] else None)

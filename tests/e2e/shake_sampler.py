@@ -3,7 +3,8 @@ its own so that the program's blocked thread can't slow the sampling.
 
 Prints one line per change: the milliseconds since start of the last sample before the change
 and of the first after it, which bracket the moment it reached the screen, and the edge's x
-(or -1 for none)."""
+(or -1 for none). Given a window, it reads that window's own contents instead, in its
+coordinates: under a compositor they change when the program draws, not when the screen does."""
 
 import sys
 import time
@@ -11,15 +12,16 @@ import time
 from Xlib import X, display as xdisplay
 
 
-def main(name, x, y, width, seconds):
+def main(name, x, y, width, seconds, window="0"):
     x, y, width, seconds = int(x), int(y), int(width), float(seconds)
     screen = xdisplay.Display(name)
-    root = screen.screen().root
+    source = screen.create_resource_object("window", int(window)) if int(window) \
+        else screen.screen().root
     start = time.monotonic()
     last = None
     before = 0.0
     while time.monotonic() - start < seconds:
-        row = root.get_image(x, y, width, 1, X.ZPixmap, 0xFFFFFFFF).data
+        row = source.get_image(x, y, width, 1, X.ZPixmap, 0xFFFFFFFF).data
         edge = -1
         for i in range(width):
             if row[4 * i:4 * i + 3] != b"\xff\xff\xff":

@@ -53,7 +53,11 @@ def test(desktop, binary):
         assert relative(game, parts["picture"]) == (32, 8, 210, 180), \
             f"the picture area is at {relative(game, parts['picture'])}"
 
-        step("the frame's actions")
+        step("the frame and its actions")
+        # Each window manager's own frame, so that a run without its theme shows.
+        assert desktop.frame_extents(game.window) == desktop.wm.frame, \
+            f"{desktop.wm.name} framed the window with {desktop.frame_extents(game.window)}, " \
+            f"expected {desktop.wm.frame}"
         actions = desktop.atoms(game.window, "_NET_WM_ALLOWED_ACTIONS")
         assert "_NET_WM_ACTION_RESIZE" not in actions, f"resizable: {sorted(actions)}"
         assert {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE"} <= actions, \
@@ -98,11 +102,14 @@ def test(desktop, binary):
 def minimize_and_restore(desktop, game):
     desktop.minimize(game.window)
     # Minimized for the program too, or a quick restore would be news to nobody: Qt names
-    # a minimized window by its icon text, which is empty.
-    wait_for(lambda: desktop.iconic(game.window) and not desktop.mapped(game.window)
+    # a minimized window by its icon text, which is empty. Mutter keeps it mapped, hidden.
+    wait_for(lambda: desktop.iconic(game.window)
+             and "_NET_WM_STATE_HIDDEN" in state_names(desktop, game.window)
              and game.frame() is None, 10, "the window to be minimized")
     desktop.activate(game.window)
     wait_for(lambda: desktop.mapped(game.window)
+             and "_NET_WM_STATE_HIDDEN" not in state_names(desktop, game.window)
+             and game.frame() is not None
              and game.frame().getState().contains(game.atspi.STATE_ACTIVE), 10,
              "the window to be restored and active")
 

@@ -50,17 +50,19 @@ def step(text):
 
 
 def run(test, *args):
-    """Runs test(desktop, binary, *args) on a fresh desktop and reports the outcome."""
+    """Runs test(desktop, binary, *args) on a fresh desktop and reports the outcome.
+    The command line is BINARY [--desktop NAME], NAME one of the harness's DESKTOPS."""
     name = sys.argv[0].rsplit("/", 1)[-1].removesuffix(".py")
     binary = sys.argv[1]
+    wm = sys.argv[3] if sys.argv[2:3] == ["--desktop"] else "openbox"
     try:
-        with Desktop() as desktop:
+        with Desktop(wm=wm) as desktop:
             test(desktop, binary, *args)
     except Exception:
-        print(f"{name}: FAILED", flush=True)
+        print(f"{name} on {wm}: FAILED", flush=True)
         traceback.print_exc()
         sys.exit(1)
-    print(f"{name}: passed")
+    print(f"{name} on {wm}: passed")
 
 
 class Story:

@@ -68,8 +68,10 @@ exec_name=$(key Exec)
 icon=$(key Icon)
 path=$(key Path)
 
-program=$root/usr/bin/${exec_name%% *}
-[ -x "$program" ] || fail "Exec=$exec_name is not an executable in /usr/bin"
+# Absolute: root's PATH has no /usr/games.
+[[ $exec_name == /usr/games/* ]] || fail "Exec=$exec_name does not name a program in /usr/games"
+program=$root${exec_name%% *}
+[ -x "$program" ] || fail "Exec=$exec_name is not an executable in the package"
 
 for size in 16x16 24x24 32x32 48x48 64x64 128x128 256x256; do
     [ -f "$root/usr/share/icons/hicolor/$size/apps/$icon.png" ] || fail "no $size icon for Icon=$icon"

@@ -10,6 +10,7 @@
 #include "PictureDescriptions.h"
 #include "PictureFile.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -204,7 +205,15 @@ void TForm12::LoadPicture(const std::string &fileName)
 
 void TForm12::MovePicture(int left) { Image1->move(left, Image1->y()); }
 
-void TForm12::RepaintPicture() { Image1->repaint(); }
+void TForm12::RepaintPicture()
+{
+    Image1->repaint();
+    // Qt's Wayland platform sends the commit only when the event loop is about to wait, and
+    // the pause that follows doesn't wait in the loop. The signal is what the platform
+    // listens for: it flushes the connection, and whatever it reads waits in Qt's queue.
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+        emit dispatcher->aboutToBlock();
+}
 
 void TForm12::ShowNotice(const std::string &text)
 {

@@ -6,8 +6,11 @@ Desktop, driven with real pointer and key events (XTest) and read back through t
 server's pixels and the accessibility tree.
 """
 
+import contextlib
 import ctypes
+import json
 import os
+import re
 import select
 import shutil
 import signal
@@ -93,12 +96,17 @@ def write_test_pictures(folder):
 class Session:
     """An Xvfb of our own, ended with everything it started when the session closes."""
 
-    def __init__(self, size="1024x768"):
+    def __init__(self, size="1024x768", xvfb=True):
         self.processes = []
         _become_subreaper()
         # A test ended from outside (ctest's timeout) still ends what it started.
         if signal.getsignal(signal.SIGTERM) == signal.SIG_DFL:
             signal.signal(signal.SIGTERM, lambda *_: sys.exit("ended by SIGTERM"))
+        if not xvfb:  # for a compositor that brings its own display
+            self.name = self.x = None
+            self.env = {name: value for name, value in os.environ.items()
+                        if name not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+            return
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24",
@@ -245,6 +253,55 @@ def _group_has_living(pgid):
 MODIFIER_KEYS = {"shift": "Shift_L", "alt": "Alt_L", "ctrl": "Control_L"}
 
 
+def _start_buses(session):
+    """A home, a D-Bus session bus and an accessibility bus of the session's own. Each
+    desktop's buses live in their own XDG_RUNTIME_DIR, or two would fight for a socket."""
+    session.home = tempfile.mkdtemp(prefix="potemu-e2e-home-")
+    os.chmod(session.home, 0o700)
+    # Nothing from the caller's home or session reaches the programs.
+    session.env.update(HOME=session.home, XDG_RUNTIME_DIR=session.home,
+                       XDG_CONFIG_HOME=os.path.join(session.home, ".config"),
+                       XDG_CACHE_HOME=os.path.join(session.home, ".cache"))
+    for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "SESSION_MANAGER",
+                 "LC_ALL", "LC_MESSAGES", "LANGUAGE"):
+        session.env.pop(name, None)
+    session.env["LANG"] = "C.UTF-8"
+
+    bus = session.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    ready, _, _ = select.select([bus.stdout], [], [], 10)
+    address = bus.stdout.readline().decode().strip() if ready else ""
+    if not address:
+        raise RuntimeError("the D-Bus session bus did not start")
+    session.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    session.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def _bind_accessibility(session):
+    """Binds this process's accessibility library to the session's buses."""
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR",
+                 "HOME"):
+        if name in session.env:
+            os.environ[name] = session.env[name]
+        else:
+            os.environ.pop(name, None)
+    import gi
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi, GLib
+    import pyatspi
+    session.atspi = pyatspi
+    session.no_cache = Atspi.Cache.NONE
+    context = GLib.MainContext.default()
+
+    def pump():
+        while context.iteration(False):
+            pass
+
+    _idlers.append(pump)
+
+
 @dataclass(frozen=True)
 class WindowManager:
     """What a window manager decides for the program, as measured with Debian 12's."""
@@ -300,27 +357,7 @@ class Desktop(Session):
             raise
 
     def _set_up(self):
-        self.home = tempfile.mkdtemp(prefix="potemu-e2e-home-")
-        os.chmod(self.home, 0o700)
-        # Nothing from the caller's home or session reaches the programs.
-        self.env.update(HOME=self.home, XDG_RUNTIME_DIR=self.home,
-                        XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
-                        XDG_CACHE_HOME=os.path.join(self.home, ".cache"))
-        for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "SESSION_MANAGER",
-                     "LC_ALL", "LC_MESSAGES", "LANGUAGE"):
-            self.env.pop(name, None)
-        self.env["LANG"] = "C.UTF-8"
-
-        bus = self.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        ready, _, _ = select.select([bus.stdout], [], [], 10)
-        address = bus.stdout.readline().decode().strip() if ready else ""
-        if not address:
-            raise RuntimeError("the D-Bus session bus did not start")
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
-
-        self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _start_buses(self)
         self.start(list(self.wm.argv), env=dict(self.env, **dict(self.wm.env)),
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
@@ -333,22 +370,7 @@ class Desktop(Session):
             wait_for(lambda: self.x.get_selection_owner(composite) != X.NONE, 20,
                      f"{self.wm.name} to composite")
         self.root = root
-
-        for name in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME"):
-            os.environ[name] = self.env[name]
-        import gi
-        gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi, GLib
-        import pyatspi
-        self.atspi = pyatspi
-        self.no_cache = Atspi.Cache.NONE
-        context = GLib.MainContext.default()
-
-        def pump():
-            while context.iteration(False):
-                pass
-
-        _idlers.append(pump)
+        _bind_accessibility(self)
         self.events = []
         self._listening = set()
 
@@ -540,6 +562,83 @@ class Desktop(Session):
             self.events.append((event.type, event.source, event.detail1, value))
 
         self.atspi.Registry.registerEventListener(record, event_type)
+
+
+class Weston(Session):
+    """Weston with no screen, the program a native Wayland client of it, seen through its
+    buses and through the compositor's debug streams (weston --debug)."""
+
+    SOCKET = "potemu-wayland"
+
+    def __init__(self, size="1024x768"):
+        super().__init__(xvfb=False)
+        try:
+            _start_buses(self)
+            width, height = size.split("x")
+            self.start(["weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
+                        f"--socket={self.SOCKET}", f"--width={width}", f"--height={height}",
+                        "--idle-time=0"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            socket = os.path.join(self.home, self.SOCKET)
+            wait_for(lambda: os.path.exists(socket), 20, "weston to listen")
+            self.env.update(WAYLAND_DISPLAY=self.SOCKET, QT_QPA_PLATFORM="wayland")
+            _bind_accessibility(self)
+        except BaseException:
+            self.close()
+            raise
+
+    def close(self):
+        super().close()
+        _idlers.clear()
+        home = getattr(self, "home", None)
+        if home:
+            shutil.rmtree(home, ignore_errors=True)
+
+    @contextlib.contextmanager
+    def debug_stream(self, name):
+        """Records one of weston's debug streams; yields a list that holds its lines once
+        the block has ended."""
+        lines = []
+        recorder = self.start(["weston-debug", name], stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True)
+        try:
+            time.sleep(0.3)  # subscribed
+            yield lines
+        finally:
+            recorder.terminate()
+            out, _ = recorder.communicate(5)
+            lines.extend(out.splitlines())
+
+    def views(self):
+        """Where weston shows each window, by title: (left, top, right, bottom)."""
+        with self.debug_stream("scene-graph") as lines:
+            time.sleep(0.2)
+        views, title = {}, None
+        for line in lines:
+            named = re.search(r"top-level window '(.*)' of ", line)
+            if named:
+                title = named.group(1)
+                continue
+            place = re.match(r"\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)", line)
+            if place and title is not None:
+                views[title] = tuple(int(value) for value in place.groups())
+                title = None
+        return views
+
+    def commits(self, timeline, title):
+        """The times, in ms, at which the surface of the window titled `title` was
+        committed with new content, from the timeline stream's JSON lines."""
+        surfaces, times = set(), []
+        for line in timeline:
+            try:
+                event = json.loads(line)
+            except ValueError:
+                continue
+            if event.get("type") == "weston_surface" and f"'{title}'" in event.get("desc", ""):
+                surfaces.add(event["id"])
+            elif event.get("N") == "core_commit_damage" and event.get("ws") in surfaces:
+                seconds, nanoseconds = event["T"]
+                times.append(seconds * 1000 + nanoseconds / 1e6)
+        return times
 
 
 class Program:

@@ -1,0 +1,192 @@
+"""The program as a native Wayland client of weston, driven and read through the
+accessibility bus, as there is no XTest there: the call, a touch whose three moved
+positions reach the compositor about 40 ms apart (its timeline shows the commits), the
+credits box, and the close through the story, with exit code 0.
+
+On Wayland, Qt draws the window's frame itself and the compositor places the boxes."""
+
+import sys
+import time
+import traceback
+
+from gi.repository import Gio, GLib
+
+from harness import CLIENT_SIZE, TITLE, Program, Weston, wait_for, write_test_pictures
+from story import CALL, TALK, TOUCH, BYE
+
+# A push button's Press is an animated click that fires about 100 ms later.
+PRESS_SPACING = 0.15
+
+
+class AccessibleGame(Program):
+    def __init__(self, weston, binary):
+        super().__init__(weston, binary, pictures=write_test_pictures,
+                         env=dict(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1"))
+        self.atspi = weston.atspi
+        try:
+            self.app = wait_for(self._find_app, 20, "the program in the accessibility tree")
+            self.frame = wait_for(lambda: self._toplevel(self.atspi.ROLE_FRAME, TITLE), 10,
+                                  "the window's accessible frame")
+        except BaseException:
+            self.remove()
+            raise
+        self.a11y_bus = self._a11y_bus(weston)
+
+    def _find_app(self):
+        for app in self.atspi.Registry.getDesktop(0):
+            try:
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            except Exception:
+                continue
+        return None
+
+    def _toplevel(self, role, name):
+        try:
+            return next((child for child in self.app
+                         if child is not None and child.getRole() == role
+                         and child.name == name), None)
+        except Exception:
+            return None
+
+    @staticmethod
+    def _a11y_bus(weston):
+        session = Gio.DBusConnection.new_for_address_sync(
+            weston.env["DBUS_SESSION_BUS_ADDRESS"],
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                    "GetAddress", None, GLib.VariantType("(s)"),
+                                    Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+        return Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+
+    def parts(self):
+        found = {"buttons": [], "menu": []}
+
+        def walk(node):
+            for child in node:
+                role = child.getRole()
+                if role == self.atspi.ROLE_PUSH_BUTTON:
+                    found["buttons"].append(child)
+                elif role == self.atspi.ROLE_MENU_ITEM:
+                    found["menu"].append(child)
+                elif role == self.atspi.ROLE_LABEL:
+                    found["label"] = child
+                elif role in (self.atspi.ROLE_FILLER, self.atspi.ROLE_PANEL) \
+                        and child.parent.getRole() != self.atspi.ROLE_FRAME:
+                    found["picture"] = child
+                walk(child)
+
+        walk(self.frame)
+        return found
+
+    def buttons(self):
+        """The captions of Button1 to Button3, None where hidden."""
+        return tuple(button.name if button.getState().contains(self.atspi.STATE_SHOWING)
+                     else None for button in self.parts()["buttons"])
+
+    def picture(self):
+        return self.parts()["picture"].description
+
+    def press(self, accessible):
+        accessible.queryAction().doAction(0)
+        time.sleep(PRESS_SPACING)
+
+    def choose(self, caption):
+        """A menu item's Press runs its handler inside the call: a box it opens would hold
+        the reply, so the call goes out with no reply awaited."""
+        item = next(item for item in self.parts()["menu"] if item.name.startswith(caption))
+        message = Gio.DBusMessage.new_method_call(item.app.bus_name, item.path,
+                                                  "org.a11y.atspi.Action", "DoAction")
+        message.set_body(GLib.Variant("(i)", (0,)))
+        message.set_flags(Gio.DBusMessageFlags.NO_REPLY_EXPECTED)
+        self.a11y_bus.send_message(message, Gio.DBusSendMessageFlags.NONE)
+        self.a11y_bus.flush_sync(None)
+
+    def expect(self, what, condition, timeout=10):
+        return wait_for(condition, timeout, what)
+
+
+def check_shake(weston, commits):
+    """Three moved positions, each committed about a pause after the one before: a run of
+    four commits 40 ms apart, 24, 16, 24 and back to 32. Sent together when the handler
+    returns, they would come within a millisecond."""
+    gaps = [later - earlier for earlier, later in zip(commits, commits[1:])]
+    for start in range(len(gaps) - 2):
+        run = gaps[start:start + 3]
+        if all(38 <= gap <= 80 for gap in run):
+            return run
+    raise AssertionError(f"no three commits about 40 ms apart; gaps {[round(g, 1) for g in gaps]}")
+
+
+def test(binary):
+    with Weston() as weston:
+        game = AccessibleGame(weston, binary)
+        try:
+            step("the window as it opens")
+            game.expect("only the call button", lambda: game.buttons() == (None, None, CALL))
+            assert game.picture() == "", f"a picture before the call: {game.picture()!r}"
+
+            step("the call")
+            game.press(game.parts()["buttons"][2])
+            game.expect("the talk and touch buttons",
+                        lambda: game.buttons() == (TALK, TOUCH, None))
+            called = game.expect("picture 01's description", game.picture)
+
+            step("a touch, on the compositor's timeline")
+            with weston.debug_stream("timeline") as timeline:
+                game.press(game.parts()["buttons"][1])
+                game.expect("picture 02 after the touch",
+                            lambda: game.picture() not in ("", called))
+                time.sleep(0.2)  # the last commit
+            gaps = check_shake(weston, weston.commits(timeline, TITLE))
+            print(f"the shake's commits came {[round(gap, 1) for gap in gaps]} ms apart")
+
+            step("the credits box")
+            game.choose("ちょさくけん")
+            box = game.expect("the credits box",
+                              lambda: game._toplevel(game.atspi.ROLE_DIALOG, "情報"))
+            views = game.expect("weston to show the box", lambda: "情報" in weston.views()
+                                and weston.views())
+            left, top, right, bottom = views[TITLE]
+            # Qt's own frame: a title bar and edges around the menu bar and client area.
+            assert right - left > CLIENT_SIZE[0] and bottom - top > CLIENT_SIZE[1] + 20, \
+                f"the window shows {right - left}x{bottom - top}, no frame around the client"
+            print(f"weston shows the window at {views[TITLE]} and the box at {views['情報']}")
+            ok = wait_for(lambda: next(
+                (child for child in _descendants(box)
+                 if child.getRole() == game.atspi.ROLE_PUSH_BUTTON), None), 5, "its OK button")
+            game.press(ok)
+            game.expect("the box to close",
+                        lambda: game._toplevel(game.atspi.ROLE_DIALOG, "情報") is None)
+
+            step("the farewell, and Button3 closes the window")
+            game.choose("やめる")
+            game.expect("the farewell", lambda: game.buttons() == (None, None, BYE))
+            game.press(game.parts()["buttons"][2])
+            code = game.process.wait(10)
+            assert code == 0, f"exit code {code}"
+        finally:
+            game.remove()
+
+
+def _descendants(node):
+    for child in node:
+        yield child
+        yield from _descendants(child)
+
+
+def step(text):
+    print(f"-- {text}", flush=True)
+
+
+if __name__ == "__main__":
+    try:
+        test(sys.argv[1])
+    except Exception:
+        print("native_wayland on weston: FAILED", flush=True)
+        traceback.print_exc()
+        sys.exit(1)
+    print("native_wayland on weston: passed")

@@ -281,8 +281,8 @@ def _start_buses(session):
 
 def _bind_accessibility(session):
     """Binds this process's accessibility library to the session's buses."""
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR",
-                 "HOME"):
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
+                 "XDG_RUNTIME_DIR", "HOME"):
         if name in session.env:
             os.environ[name] = session.env[name]
         else:
@@ -320,6 +320,11 @@ class WindowManager:
     # A compositor shows a repaint at its next frame, up to a refresh interval late.
     composites: bool
     env: tuple = ()
+    # A Wayland compositor that runs an Xwayland for the program instead of Xvfb and a
+    # window manager; it starts the command after "--" with DISPLAY set.
+    xwayland: tuple = ()
+    # Whether the root window's pixels can be read; Xwayland's can't (BadMatch).
+    reads_root: bool = True
 
 
 REFRESH_MS = 1000 / 60
@@ -339,6 +344,12 @@ DESKTOPS = {wm.name: wm for wm in [
     WindowManager("xfwm4", ("xfwm4", "--replace", "--sm-client-disable"),
                   frame=(5, 5, 29, 5), close_box="window", box_minimize=False,
                   activates_at_map=True, composites=True),
+    # GNOME's Wayland session runs X11 programs on Xwayland: mutter with no screen.
+    WindowManager("mutter-xwayland", (), frame=(0, 0, 37, 0), close_box="drawn",
+                  box_minimize=False, activates_at_map=True, composites=True,
+                  env=(("QT_QPA_PLATFORM", "xcb"),), reads_root=False,
+                  xwayland=("mutter", "--wayland", "--headless", "--virtual-monitor",
+                            "1024x768", "--")),
 ]}
 
 
@@ -348,18 +359,36 @@ class Desktop(Session):
     Only one per test process: the accessibility library binds to the first bus it sees."""
 
     def __init__(self, size="1024x768", wm="openbox"):
-        super().__init__(size)
         self.wm = DESKTOPS[wm]
+        super().__init__(size, xvfb=not self.wm.xwayland)
         try:
             self._set_up()
         except BaseException:
             self.close()
             raise
 
+    def _start_xwayland(self):
+        """Starts the compositor, and takes the display that it chose for its Xwayland:
+        none of them lets the caller choose."""
+        told = os.path.join(self.home, "xwayland-display")
+        self.start([*self.wm.xwayland, "sh", "-c",
+                    f'echo "$DISPLAY $XAUTHORITY" > {told}.new && mv {told}.new {told} '
+                    '&& exec sleep 100000'],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: os.path.exists(told), 30, "the compositor to start its Xwayland")
+        with open(told) as announced:
+            self.name, authority = announced.read().split()
+        self.env.update(DISPLAY=self.name, XAUTHORITY=authority, **dict(self.wm.env))
+        os.environ["XAUTHORITY"] = authority
+        self.x = xdisplay.Display(self.name)
+
     def _set_up(self):
         _start_buses(self)
-        self.start(list(self.wm.argv), env=dict(self.env, **dict(self.wm.env)),
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if self.wm.xwayland:
+            self._start_xwayland()
+        else:
+            self.start(list(self.wm.argv), env=dict(self.env, **dict(self.wm.env)),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
         root = self.x.screen().root
         wait_for(lambda: root.get_full_property(check, X.AnyPropertyType), 20,

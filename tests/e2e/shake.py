@@ -35,6 +35,11 @@ class Window:
         self.root = self.x.screen().root
 
     def pixel(self, x, y):
+        wm = getattr(self.session, "wm", None)
+        if wm is not None and not wm.reads_root:
+            height = self.window.get_geometry().height
+            data = self.window.get_image(x, height - 308 + y, 1, 1, X.ZPixmap, 0xFFFFFFFF).data
+            return data[2], data[1], data[0]
         data = self.root.get_image(self.left + x, self.top + y, 1, 1, X.ZPixmap, 0xFFFFFFFF).data
         return data[2], data[1], data[0]
 
@@ -208,6 +213,13 @@ def shaking_on(binary, pictures, wm, touches=3):
     busy, so one touch out of three must show every position that long."""
     with called(binary, pictures, wm) as window:
         composites = DESKTOPS[wm].composites
+        if not DESKTOPS[wm].reads_root:
+            # Xwayland shows nobody the screen: the window's own contents alone.
+            own = check_shake(sample_touches(window, 1, own=True, seconds=1.5), 40)
+            print(f"shake on {wm}: held {[round(v) for v in own]} ms in the window; "
+                  "what reaches the screen can't be read here")
+            check_queued_shakes(sample_touches(window, 3, own=True), 3)
+            return
         lost = REFRESH_MS if composites else 5
         seen, failures = [], []
         for _ in range(touches):

@@ -2,6 +2,7 @@
 # Runs a Windows program under Wine in the test run's own prefix; CTest's emulator.
 #   wine-run.sh DIR --fresh     make a new prefix in DIR (the fixture does this once a run)
 #   wine-run.sh DIR --stop      end the prefix's wineserver
+#   wine-run.sh DIR --wait      wait, a minute at most, until every program in it has ended
 #   wine-run.sh DIR PROGRAM...  run PROGRAM; its exit code is ours
 # Without a prefix of its own, Wine would silently make ~/.wine on the first run.
 set -uo pipefail
@@ -45,6 +46,10 @@ case "${1:-}" in
     flock -x 9
     "$wineserver" -k 2>/dev/null
     exit 0
+    ;;
+--wait)
+    timeout 60 "$wineserver" -w
+    exit
     ;;
 esac
 if [ ! -e "$WINEPREFIX/.ready" ]; then

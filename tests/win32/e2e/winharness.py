@@ -142,19 +142,22 @@ class Inspector:
 
 
 class WinGame:
-    """The game started from a scratch folder that holds its test pictures."""
+    """The game started from a scratch folder that holds its test pictures, or, given a
+    folder, the copy in that folder as it was shipped."""
 
     def __init__(self, desktop, exe, inspector, env=None, pictures=write_test_pictures,
-                 command=None, wait_active=True):
+                 command=None, wait_active=True, folder=None, cwd=None):
         self.desktop = desktop
-        self.scratch = tempfile.mkdtemp(prefix="potemu-win32-")
-        self.files = os.path.join(self.scratch, "files")
-        pictures(self.files)
-        # The program file's name gives the title, so it keeps its own.
-        self.exe = os.path.join(self.scratch, "proj_potemu.exe")
-        shutil.copy(exe, self.exe)
+        self.scratch = None
+        if folder is None:
+            self.scratch = folder = tempfile.mkdtemp(prefix="potemu-win32-")
+            pictures(os.path.join(folder, "files"))
+            # The program file's name gives the title, so it keeps its own.
+            shutil.copy(exe, os.path.join(folder, "proj_potemu.exe"))
+        self.files = os.path.join(folder, "files")
+        self.exe = os.path.join(folder, "proj_potemu.exe")
         self.env = env or {}
-        self.process = desktop.wine(command or [self.exe], env=self.env, cwd=self.scratch)
+        self.process = desktop.wine(command or [self.exe], env=self.env, cwd=cwd or folder)
         self.inspector = Inspector(desktop, inspector)
         try:
             self.window = wait_for(lambda: desktop.windows_named(TITLE), 30,
@@ -176,7 +179,8 @@ class WinGame:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
-        shutil.rmtree(self.scratch, ignore_errors=True)
+        if self.scratch:
+            shutil.rmtree(self.scratch, ignore_errors=True)
 
     def __enter__(self):
         return self

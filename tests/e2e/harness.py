@@ -599,17 +599,25 @@ class Weston(Session):
 
     SOCKET = "potemu-wayland"
 
-    def __init__(self, size="1024x768"):
+    def __init__(self, size="1024x768", xwayland=False):
+        """With xwayland, the program is an X11 client of weston's Xwayland instead."""
         super().__init__(xvfb=False)
         try:
             _start_buses(self)
             width, height = size.split("x")
+            log = os.path.join(self.home, "weston.log")
             self.start(["weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
                         f"--socket={self.SOCKET}", f"--width={width}", f"--height={height}",
-                        "--idle-time=0"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                        "--idle-time=0", f"--log={log}", *(["--xwayland"] if xwayland else [])],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             socket = os.path.join(self.home, self.SOCKET)
             wait_for(lambda: os.path.exists(socket), 20, "weston to listen")
             self.env.update(WAYLAND_DISPLAY=self.SOCKET, QT_QPA_PLATFORM="wayland")
+            if xwayland:
+                # Weston chooses the display; it says which in its log.
+                self.name = wait_for(lambda: _logged_display(log), 20, "weston's Xwayland")
+                self.env.update(DISPLAY=self.name, QT_QPA_PLATFORM="xcb")
+                self.x = xdisplay.Display(self.name)
             _bind_accessibility(self)
         except BaseException:
             self.close()
@@ -643,7 +651,7 @@ class Weston(Session):
             time.sleep(0.2)
         views, title = {}, None
         for line in lines:
-            named = re.search(r"top-level window '(.*)' of ", line)
+            named = re.search(r"top-level window '(.*?)'", line)
             if named:
                 title = named.group(1)
                 continue
@@ -668,6 +676,15 @@ class Weston(Session):
                 seconds, nanoseconds = event["T"]
                 times.append(seconds * 1000 + nanoseconds / 1e6)
         return times
+
+
+def _logged_display(log):
+    try:
+        with open(log) as lines:
+            found = re.search(r"xserver listening on display (:\d+)", lines.read())
+    except OSError:
+        return None
+    return found and found.group(1)
 
 
 class Program:

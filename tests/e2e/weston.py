@@ -1,9 +1,14 @@
-"""The program as a native Wayland client of weston, driven and read through the
-accessibility bus, as there is no XTest there: the call, a touch whose three moved
-positions reach the compositor about 40 ms apart (its timeline shows the commits), the
-credits box, and the close through the story, with exit code 0.
+"""The program under weston, natively on Wayland or as an X11 client of weston's Xwayland,
+driven and read through the accessibility bus: there is no XTest on Wayland, and weston's
+Xwayland has no input seat (XTest's pointer motion crashes it). The call, a touch whose
+three moved positions reach the compositor about 40 ms apart (its timeline shows the
+commits), the credits box, and the close through the story, with exit code 0.
 
-On Wayland, Qt draws the window's frame itself and the compositor places the boxes."""
+Qt draws the window's frame itself on Wayland, weston's window manager draws it on
+Xwayland; weston places the boxes in both. The keyboard focus can't be tested: with no
+seat, nothing has it.
+
+Usage: weston.py BINARY wayland|xwayland"""
 
 import sys
 import time
@@ -11,7 +16,7 @@ import traceback
 
 from gi.repository import Gio, GLib
 
-from harness import CLIENT_SIZE, TITLE, Program, Weston, wait_for, write_test_pictures
+from harness import CLIENT_SIZE, REFRESH_MS, TITLE, Program, Weston, wait_for, write_test_pictures
 from story import CALL, TALK, TOUCH, BYE
 
 # A push button's Press is an animated click that fires about 100 ms later.
@@ -109,20 +114,20 @@ class AccessibleGame(Program):
         return wait_for(condition, timeout, what)
 
 
-def check_shake(weston, commits):
+def check_shake(commits, slack):
     """Three moved positions, each committed about a pause after the one before: a run of
-    four commits 40 ms apart, 24, 16, 24 and back to 32. Sent together when the handler
-    returns, they would come within a millisecond."""
+    four commits 40 ms apart, 24, 16, 24 and back to 32, none more than `slack` ms early.
+    Sent together when the handler returns, they would come within a millisecond."""
     gaps = [later - earlier for earlier, later in zip(commits, commits[1:])]
     for start in range(len(gaps) - 2):
         run = gaps[start:start + 3]
-        if all(38 <= gap <= 80 for gap in run):
+        if all(40 - slack <= gap <= 80 for gap in run):
             return run
     raise AssertionError(f"no three commits about 40 ms apart; gaps {[round(g, 1) for g in gaps]}")
 
 
-def test(binary):
-    with Weston() as weston:
+def test(binary, xwayland):
+    with Weston(xwayland=xwayland) as weston:
         game = AccessibleGame(weston, binary)
         try:
             step("the window as it opens")
@@ -141,7 +146,8 @@ def test(binary):
                 game.expect("picture 02 after the touch",
                             lambda: game.picture() not in ("", called))
                 time.sleep(0.2)  # the last commit
-            gaps = check_shake(weston, weston.commits(timeline, TITLE))
+            # Xwayland commits what the program drew at weston's next frame.
+            gaps = check_shake(weston.commits(timeline, TITLE), REFRESH_MS if xwayland else 2)
             print(f"the shake's commits came {[round(gap, 1) for gap in gaps]} ms apart")
 
             step("the credits box")
@@ -155,6 +161,8 @@ def test(binary):
             assert right - left > CLIENT_SIZE[0] and bottom - top > CLIENT_SIZE[1] + 20, \
                 f"the window shows {right - left}x{bottom - top}, no frame around the client"
             print(f"weston shows the window at {views[TITLE]} and the box at {views['情報']}")
+            if xwayland:
+                check_x11_box(weston)
             ok = wait_for(lambda: next(
                 (child for child in _descendants(box)
                  if child.getRole() == game.atspi.ROLE_PUSH_BUTTON), None), 5, "its OK button")
@@ -172,6 +180,28 @@ def test(binary):
             game.remove()
 
 
+def check_x11_box(weston):
+    """On Xwayland the box is an X11 window again, with weston's frame; where it lands is
+    weston's choice, so it is only recorded."""
+    from Xlib import X
+    atom = weston.x.intern_atom("_NET_FRAME_EXTENTS")
+    found = []
+
+    def walk(window):
+        for child in window.query_tree().children:
+            name = child.get_full_property(weston.x.intern_atom("_NET_WM_NAME"),
+                                           X.AnyPropertyType)
+            if name is not None and name.value.decode() == "情報" \
+                    and child.get_attributes().map_state == X.IsViewable:
+                found.append(child)
+            walk(child)
+
+    walk(weston.x.screen().root)
+    assert found, "no mapped X11 window for the box"
+    extents = found[0].get_full_property(atom, X.AnyPropertyType)
+    print(f"weston frames the X11 box with {extents and list(extents.value)}")
+
+
 def _descendants(node):
     for child in node:
         yield child
@@ -183,10 +213,11 @@ def step(text):
 
 
 if __name__ == "__main__":
+    kind = sys.argv[2]
     try:
-        test(sys.argv[1])
+        test(sys.argv[1], kind == "xwayland")
     except Exception:
-        print("native_wayland on weston: FAILED", flush=True)
+        print(f"weston, {kind}: FAILED", flush=True)
         traceback.print_exc()
         sys.exit(1)
-    print("native_wayland on weston: passed")
+    print(f"weston, {kind}: passed")

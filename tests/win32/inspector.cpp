@@ -4,7 +4,7 @@
 //   state             the main window, its controls, the focus and every box of the game
 //   hold PATH         opens PATH sharing nothing, as another program could
 //   release           closes what `hold` opened
-//   syscommand maximize|restore   what the title bar's buttons do
+//   syscommand maximize|restore|close   what the title bar's buttons do
 #include "Utf16.h"
 #include "Win32.h"
 
@@ -209,8 +209,11 @@ int main()
             answer = state();
         else if (line.rfind("syscommand ", 0) == 0) {
             HWND main = FindWindowW(L"TForm12", nullptr);
-            PostMessageW(main, WM_SYSCOMMAND,
-                         line == "syscommand maximize" ? SC_MAXIMIZE : SC_RESTORE, 0);
+            const std::string what = line.substr(11);
+            const WPARAM command = what == "maximize" ? SC_MAXIMIZE
+                                   : what == "close"  ? SC_CLOSE
+                                                      : SC_RESTORE;
+            PostMessageW(main, WM_SYSCOMMAND, command, 0);
             answer = "{\"posted\":true}";
         } else if (line.rfind("hold ", 0) == 0)
             answer = hold(widen(line.substr(5)));

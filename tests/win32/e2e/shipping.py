@@ -110,10 +110,11 @@ def portable_zip(desktop, build_dir, inspector):
         with open(os.path.join(folder, "readme.txt"), "rb") as f:
             readme = f.read()
         assert readme.startswith(b"\xef\xbb\xbf"), "the readme has no byte-order mark"
-        assert readme.count(b"\n") == readme.count(b"\r\n") > 10, "the readme's lines don't end in CRLF"
+        assert readme.count(b"\n") == readme.count(b"\r\n") > 10, \
+            "the readme's lines don't end in CRLF"
         text = readme[3:].decode("utf-8")
-        for needed in (TITLE, f"version {version}", "proj_potemu.exe", "files", "作業フォルダー",
-                       "working directory", MAKER):
+        for needed in (TITLE, f"version {version}", "proj_potemu.exe", "files",
+                       "作業フォルダー", "working directory", MAKER):
             assert needed in text, f"the readme doesn't mention {needed!r}"
         with open(os.path.join(folder, "proj_potemu.exe"), "rb") as f:
             assert f.read(2) == b"MZ"
@@ -137,7 +138,8 @@ class Prefix:
     def __init__(self, desktop):
         self.desktop = desktop
         self.root = os.path.join(desktop.wine_dir, "prefix")
-        self.profile = os.path.join(self.root, "drive_c", "users", pwd.getpwuid(os.getuid()).pw_name)
+        user = pwd.getpwuid(os.getuid()).pw_name
+        self.profile = os.path.join(self.root, "drive_c", "users", user)
         self.programs = os.path.join(self.profile, "AppData", "Local", "Programs")
         self.folder = os.path.join(self.programs, "Potemu")
         self.start_menu = os.path.join(self.profile, "AppData", "Roaming", "Microsoft", "Windows",
@@ -228,7 +230,8 @@ def expect_installed(prefix, exe, version):
              for d, _, names in os.walk(prefix.folder) for n in names}
     assert found == {"proj_potemu.exe", "uninstall.exe"} | {f"files/{p}" for p in PICTURES}, \
         sorted(found)
-    with open(exe, "rb") as built, open(os.path.join(prefix.folder, "proj_potemu.exe"), "rb") as got:
+    installed = os.path.join(prefix.folder, "proj_potemu.exe")
+    with open(exe, "rb") as built, open(installed, "rb") as got:
         assert built.read() == got.read(), "the installed program isn't the one built"
     for picture in PICTURES:
         with open(os.path.join(SOURCE_DIR, "files", picture), "rb") as shipped, \
@@ -252,7 +255,8 @@ def expect_installed(prefix, exe, version):
             "NoModify": 1, "NoRepair": 1}
     for name, value in want.items():
         assert entry.get(name) == value, f"{name} is {entry.get(name)!r}, expected {value!r}"
-    size = sum(os.path.getsize(os.path.join(d, n)) for d, _, ns in os.walk(prefix.folder) for n in ns)
+    size = sum(os.path.getsize(os.path.join(d, n))
+               for d, _, names in os.walk(prefix.folder) for n in names)
     assert abs(entry["EstimatedSize"] - size / 1024) <= 12, \
         f"EstimatedSize is {entry['EstimatedSize']} KB for {size} bytes"
     # Wine writes what isn't ASCII in the console's code page, 932 under a Japanese locale.
@@ -308,7 +312,8 @@ def installer(desktop, build_dir, inspector):
     step("what the installer didn't put there stays")
     code, _ = prefix.run(setup, "/S")
     assert code == 0
-    own = {os.path.join(prefix.folder, "files", "mine.bmp"), os.path.join(prefix.programs, "Other", "keep.txt")}
+    own = {os.path.join(prefix.folder, "files", "mine.bmp"),
+           os.path.join(prefix.programs, "Other", "keep.txt")}
     for path in own:
         os.makedirs(os.path.dirname(path), exist_ok=True)
         open(path, "w").close()

@@ -380,7 +380,32 @@ def maximize(desktop, game):
     check_layout_at(game, state)
     step("restore gives back 274x308")
     game.inspector.ask("syscommand restore")
-    wait_for(lambda: not game.state()["window"]["zoomed"], 10, "the window to be restored")
+    wait_restored(game, "zoomed")
+
+
+def start_request(desktop, game, request):
+    want = {"/max": "zoomed", "/min": "iconic"}[request]
+    step(f"start {request}: the window opens {want}")
+    wait_for(lambda: game.state()["window"][want], 10, f"the window to be {want}")
+    state = game.state()
+    if want == "zoomed":
+        frame, work = state["window"]["rect"], state["work"]
+        assert frame[2] >= work[2] and frame[3] >= work[3], f"{frame} doesn't fill {work}"
+        check_layout_at(game, state)
+    step("restore gives back 274x308, and the call works")
+    game.inspector.ask("syscommand restore")
+    wait_restored(game, want)
+    call(game)
+    step("start /wait returns the program's exit code, 0")
+    game.inspector.ask("syscommand close")
+    assert game.wait_closed() == 0
+
+
+def wait_restored(game, was):
+    # Wine clears the zoomed or iconic state a moment before the frame gets its old size.
+    wait_for(lambda: not game.state()["window"][was]
+             and game.state()["window"]["client"][2:] == [274, 308], 10,
+             lambda: f"the window to be restored, not {game.state()['window']}")
     check_layout(game)
 
 
@@ -398,7 +423,14 @@ SCENARIOS = {
     "access_keys_ja": lambda d, g: access_keys(d, g, True),
     "access_keys_c": lambda d, g: access_keys(d, g, False),
     "dense": dense, "maximize": maximize,
+    "start_max": lambda d, g: start_request(d, g, "/max"),
+    "start_min": lambda d, g: start_request(d, g, "/min"),
 }
+# A shortcut's request to start maximized or minimized, as `start` makes it.
+START_REQUESTS = {"start_max": "/max", "start_min": "/min"}
+# Under openbox a fixed frame can't be maximized, and Wine's state would then disagree with
+# the screen; Wine's own desktop manages windows as Windows does.
+VIRTUAL_DESKTOP = {"maximize"} | set(START_REQUESTS)
 LOCALES = {"access_keys_ja": "ja_JP.UTF-8"}
 
 
@@ -410,14 +442,18 @@ def main(wine_dir, program, inspector, scenario):
             registry = [r"HKCU\Control Panel\Desktop", "LogPixels"]
             desktop.reg("add", registry[0], "/v", registry[1], "/t", "REG_DWORD", "/d", "144",
                         "/f")
-        elif scenario == "maximize":
+        elif scenario in VIRTUAL_DESKTOP:
             registry = [r"HKCU\Software\Wine\Explorer", "Desktop"]
             desktop.reg("add", registry[0], "/v", "Desktop", "/d", "Default", "/f")
             desktop.reg("add", registry[0] + r"\Desktops", "/v", "Default", "/d", "1024x768",
                         "/f")
         try:
-            with WinGame(desktop, program, inspector, env=env,
-                         wait_active=scenario != "maximize") as game:
+            command = None
+            if scenario in START_REQUESTS:
+                command = lambda exe: ["start", "/wait", START_REQUESTS[scenario],  # noqa: E731
+                                       "Z:" + exe.replace("/", "\\")]
+            with WinGame(desktop, program, inspector, env=env, command=command,
+                         wait_active=scenario not in VIRTUAL_DESKTOP) as game:
                 SCENARIOS[scenario](desktop, game)
         finally:
             if registry:

@@ -157,6 +157,8 @@ class WinGame:
         self.files = os.path.join(folder, "files")
         self.exe = os.path.join(folder, "proj_potemu.exe")
         self.env = env or {}
+        if callable(command):
+            command = command(self.exe)
         self.process = desktop.wine(command or [self.exe], env=self.env, cwd=cwd or folder)
         self.inspector = Inspector(desktop, inspector)
         try:

@@ -12,7 +12,7 @@
 namespace {
 
 // Where the Wayland session offers XWayland, the X11 platform places the boxes at the
-// centre of the screen and paints synchronously, as the window needs.
+// centre of the screen; a Wayland compositor would place them where it likes.
 bool chooseX11UnlessTold()
 {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

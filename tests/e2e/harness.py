@@ -311,7 +311,8 @@ class WindowManager:
     # _NET_FRAME_EXTENTS of the program's windows: left, right, top, bottom.
     frame: tuple
     # "window": the close box is a child window of the frame, the rightmost in the title
-    # bar; "drawn": it is painted into the frame, a square at the title bar's right end.
+    # bar; "drawn": it is painted into the frame, a square at the title bar's right end;
+    # None: it takes the compositor's own input only, which XTest doesn't reach.
     close_box: str
     # Whether the boxes' title bars offer minimize, though the program asks for close only.
     box_minimize: bool
@@ -345,7 +346,7 @@ DESKTOPS = {wm.name: wm for wm in [
                   frame=(5, 5, 29, 5), close_box="window", box_minimize=False,
                   activates_at_map=True, composites=True),
     # GNOME's Wayland session runs X11 programs on Xwayland: mutter with no screen.
-    WindowManager("mutter-xwayland", (), frame=(0, 0, 37, 0), close_box="drawn",
+    WindowManager("mutter-xwayland", (), frame=(0, 0, 37, 0), close_box=None,
                   box_minimize=False, activates_at_map=True, composites=True,
                   env=(("QT_QPA_PLATFORM", "xcb"),), reads_root=False,
                   xwayland=("mutter", "--wayland", "--headless", "--virtual-monitor",
@@ -523,6 +524,8 @@ class Desktop(Session):
         """Clicks the close box at the right end of the frame's title bar."""
         frame_x, frame_y, frame_width, _ = self.frame_rect(window)
         title_height = self.frame_extents(window)[2]
+        if self.wm.close_box is None:
+            raise AssertionError(f"no way to click {self.wm.name}'s close box")
         if self.wm.close_box == "drawn":
             x, y = frame_x + frame_width - title_height // 2, frame_y + title_height // 2
             # Mutter lets a click on its drawn buttons through only some time after the

@@ -4,6 +4,7 @@
 
 #include "ApplicationTitle.h"
 #include "ErrorGuard.h"
+#include "FormLayout.h"
 #include "MenuAccessKeys.h"
 #include "MessageBox.h"
 #include "PictureArea.h"
@@ -24,13 +25,9 @@
 
 namespace {
 
-constexpr QSize ClientSize(274, 308);
-constexpr QRect PictureGeometry(32, 8, 210, 180);
-constexpr QPoint LabelPosition(8, 216);
-
-const char *const Credits = "制作・著作　ぽてむ工房\r\r絵とお話　花山こむぎ";
-
 QString qt(const std::string &text) { return QString::fromStdString(text); }
+
+QRect qt(const FormLayout::Rect &rect) { return {rect.left, rect.top, rect.width, rect.height}; }
 
 QFont windowFont()
 {
@@ -39,7 +36,7 @@ QFont windowFont()
     font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("IPAPGothic"),
                       QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
                       QStringLiteral("VL Gothic")});
-    font.setPixelSize(11);
+    font.setPixelSize(FormLayout::FontPixels);
     return font;
 }
 
@@ -48,7 +45,7 @@ QFont windowFont()
 TForm12::TForm12(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form12"));
-    setWindowTitle(QStringLiteral("ぽてむぱせみさんと遊ぼう"));
+    setWindowTitle(QString::fromUtf8(FormLayout::Title));
 
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -59,23 +56,24 @@ TForm12::TForm12(QWidget *parent) : QMainWindow(parent)
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     MainMenu1->setNativeMenuBar(false);
     const bool accessKeys = localeWantsAccessKeys();
-    N1 = MainMenu1->addAction(menuCaption(QStringLiteral("やめる"), QLatin1Char('Y'), accessKeys));
+    N1 = MainMenu1->addAction(menuCaption(QString::fromUtf8(FormLayout::N1Caption),
+                                          QLatin1Char(FormLayout::N1AccessKey), accessKeys));
     N1->setObjectName(QStringLiteral("N1"));
-    N2 = MainMenu1->addAction(
-        menuCaption(QStringLiteral("ちょさくけん"), QLatin1Char('Z'), accessKeys));
+    N2 = MainMenu1->addAction(menuCaption(QString::fromUtf8(FormLayout::N2Caption),
+                                          QLatin1Char(FormLayout::N2AccessKey), accessKeys));
     N2->setObjectName(QStringLiteral("N2"));
     setMenuBar(MainMenu1);
 
     // The window's font belongs to the client area so that the menu bar keeps the system's.
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("client"));
-    m_client->setFixedSize(ClientSize);
+    m_client->setFixedSize(FormLayout::ClientWidth, FormLayout::ClientHeight);
     m_client->setFont(windowFont());
     setCentralWidget(m_client);
 
     Image1 = new PictureArea(m_client);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(PictureGeometry);
+    Image1->setGeometry(qt(FormLayout::Image1));
 
     meslabel = new QLabel(m_client);
     meslabel->setObjectName(QStringLiteral("meslabel"));
@@ -83,13 +81,13 @@ TForm12::TForm12(QWidget *parent) : QMainWindow(parent)
     QFont bold = windowFont();
     bold.setBold(true);
     meslabel->setFont(bold);
-    meslabel->move(LabelPosition);
-    ShowLine("「ぽてむぱせみさんと遊ぼう」");
+    meslabel->move(FormLayout::LabelLeft, FormLayout::LabelTop);
+    ShowLine(FormLayout::StartLine);
 
-    Button1 = addButton("Button1", QRect(8, 252, 120, 46));
-    Button2 = addButton("Button2", QRect(144, 252, 120, 46));
-    Button3 = addButton("Button3", QRect(8, 252, 256, 46));
-    Button3->setText(QStringLiteral("ぽてむぱせみさんを呼ぶ"));
+    Button1 = addButton("Button1", qt(FormLayout::Button1));
+    Button2 = addButton("Button2", qt(FormLayout::Button2));
+    Button3 = addButton("Button3", qt(FormLayout::Button3));
+    Button3->setText(QString::fromUtf8(FormLayout::Button3Caption));
     for (QPushButton *hidden : {Button1, Button2}) {
         hidden->setEnabled(false);
         hidden->setVisible(false);
@@ -131,7 +129,7 @@ void TForm12::N1Click(QObject *)
 
 void TForm12::N2Click(QObject *)
 {
-    runGuarded(this, [this] { ShowInformation(Credits); });
+    runGuarded(this, [this] { ShowInformation(FormLayout::Credits); });
 }
 
 void TForm12::Button1Click(QObject *)

@@ -2,13 +2,15 @@
 // shorter than Tahoma's, and measuring it would shrink the window under a Japanese locale.
 #include "Layout.h"
 
+#include "FormLayout.h"
+
 namespace {
 
-RECT scaledRect(int left, int top, int width, int height, UINT dpi)
+RECT scaledRect(const FormLayout::Rect &rect, UINT dpi)
 {
-    const int x = scaled(left, dpi);
-    const int y = scaled(top, dpi);
-    return {x, y, x + scaled(width, dpi), y + scaled(height, dpi)};
+    const int x = scaled(rect.left, dpi);
+    const int y = scaled(rect.top, dpi);
+    return {x, y, x + scaled(rect.width, dpi), y + scaled(rect.height, dpi)};
 }
 
 } // namespace
@@ -18,12 +20,12 @@ int scaled(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), 
 Layout layoutFor(UINT dpi)
 {
     Layout layout{};
-    layout.client = {scaled(274, dpi), scaled(308, dpi)};
-    layout.picture = scaledRect(32, 8, 210, 180, dpi);
-    layout.label = {scaled(8, dpi), scaled(216, dpi)};
-    layout.button1 = scaledRect(8, 252, 120, 46, dpi);
-    layout.button2 = scaledRect(144, 252, 120, 46, dpi);
-    layout.button3 = scaledRect(8, 252, 256, 46, dpi);
-    layout.fontHeight = scaled(11, dpi);
+    layout.client = {scaled(FormLayout::ClientWidth, dpi), scaled(FormLayout::ClientHeight, dpi)};
+    layout.picture = scaledRect(FormLayout::Image1, dpi);
+    layout.label = {scaled(FormLayout::LabelLeft, dpi), scaled(FormLayout::LabelTop, dpi)};
+    layout.button1 = scaledRect(FormLayout::Button1, dpi);
+    layout.button2 = scaledRect(FormLayout::Button2, dpi);
+    layout.button3 = scaledRect(FormLayout::Button3, dpi);
+    layout.fontHeight = scaled(FormLayout::FontPixels, dpi);
     return layout;
 }

@@ -5,6 +5,7 @@
 #include "ApplicationTitle.h"
 #include "ErrorGuard.h"
 #include "Fonts.h"
+#include "FormLayout.h"
 #include "Layout.h"
 #include "MessageBox.h"
 #include "PictureDescriptions.h"
@@ -15,14 +16,11 @@
 namespace {
 
 constexpr wchar_t ClassName[] = L"TForm12";
-constexpr wchar_t Title[] = L"ぽてむぱせみさんと遊ぼう";
 constexpr DWORD WindowStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD WindowExStyle = 0;
 // Looked at, never sent: a peek for it makes Wine hand the drawing to the X server.
 constexpr UINT NothingUsesThis = WM_APP + 0x3ff;
-
-const char *const Credits = "制作・著作　ぽてむ工房\r\r絵とお話　花山こむぎ";
 
 HWND addChild(HWND parent, const wchar_t *kind, const wchar_t *text, DWORD style, int id)
 {
@@ -57,12 +55,12 @@ std::wstring windowText(HWND window)
 
 // Neither caption holds a letter that could serve, so a double-byte system gets one after
 // each in parentheses; other systems get none.
-std::wstring menuCaption(const wchar_t *caption, wchar_t accessKey)
+std::wstring menuCaption(const char *caption, char accessKey)
 {
-    std::wstring text = caption;
+    std::wstring text = widen(caption);
     if (GetSystemMetrics(SM_DBCSENABLED)) {
         text += L"(&";
-        text += accessKey;
+        text += static_cast<wchar_t>(accessKey);
         text += L')';
     }
     return text;
@@ -95,12 +93,15 @@ bool TForm12::create(HINSTANCE instance, int showCommand)
         return false;
 
     MainMenu1 = CreateMenu();
-    AppendMenuW(MainMenu1, MF_STRING, N1Id, menuCaption(L"やめる", L'Y').c_str());
-    AppendMenuW(MainMenu1, MF_STRING, N2Id, menuCaption(L"ちょさくけん", L'Z').c_str());
+    AppendMenuW(MainMenu1, MF_STRING, N1Id,
+                menuCaption(FormLayout::N1Caption, FormLayout::N1AccessKey).c_str());
+    AppendMenuW(MainMenu1, MF_STRING, N2Id,
+                menuCaption(FormLayout::N2Caption, FormLayout::N2AccessKey).c_str());
 
     // The size is set once the window knows its density.
-    if (!CreateWindowExW(WindowExStyle, ClassName, Title, WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                         CW_USEDEFAULT, CW_USEDEFAULT, nullptr, MainMenu1, instance, this))
+    if (!CreateWindowExW(WindowExStyle, ClassName, widen(FormLayout::Title).c_str(), WindowStyle,
+                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                         MainMenu1, instance, this))
         return false;
     ShowWindow(m_window, showCommand);
     UpdateWindow(m_window);
@@ -198,11 +199,11 @@ bool TForm12::createControls()
         addChild(m_window, L"BUTTON", L"", WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, Button1Id);
     Button2 =
         addChild(m_window, L"BUTTON", L"", WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, Button2Id);
-    Button3 = addChild(m_window, L"BUTTON", L"ぽてむぱせみさんを呼ぶ",
+    Button3 = addChild(m_window, L"BUTTON", widen(FormLayout::Button3Caption).c_str(),
                        WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, Button3Id);
     if (!Image1 || !meslabel || !Button1 || !Button2 || !Button3)
         return false;
-    m_line = L"「ぽてむぱせみさんと遊ぼう」";
+    m_line = widen(FormLayout::StartLine);
     SetWindowTextW(meslabel, m_line.c_str());
     applyLayout();
     return true;
@@ -348,7 +349,7 @@ void TForm12::N1Click(HWND)
 
 void TForm12::N2Click(HWND)
 {
-    runGuarded(m_window, [this] { ShowInformation(Credits); });
+    runGuarded(m_window, [this] { ShowInformation(FormLayout::Credits); });
 }
 
 void TForm12::Button1Click(HWND)

@@ -2,7 +2,6 @@
     shipping.py WINE_DIR BUILD_DIR INSPECTOR zip|installer"""
 
 import os
-import pwd
 import struct
 import subprocess
 import sys
@@ -138,8 +137,10 @@ class Prefix:
     def __init__(self, desktop):
         self.desktop = desktop
         self.root = os.path.join(desktop.wine_dir, "prefix")
-        user = pwd.getpwuid(os.getuid()).pw_name
-        self.profile = os.path.join(self.root, "drive_c", "users", user)
+        users = os.path.join(self.root, "drive_c", "users")
+        profiles = [name for name in os.listdir(users) if name != "Public"]
+        assert len(profiles) == 1, f"the prefix has the profiles {profiles}"
+        self.profile = os.path.join(users, profiles[0])
         self.programs = os.path.join(self.profile, "AppData", "Local", "Programs")
         self.folder = os.path.join(self.programs, "Potemu")
         self.start_menu = os.path.join(self.profile, "AppData", "Roaming", "Microsoft", "Windows",

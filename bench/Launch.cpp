@@ -56,7 +56,8 @@ Display::Display()
         xcb_screen_next(&screens);
     m_root = screens.data->root;
 
-    const xcb_query_extension_reply_t *damage = xcb_get_extension_data(m_connection, &xcb_damage_id);
+    const xcb_query_extension_reply_t *damage =
+        xcb_get_extension_data(m_connection, &xcb_damage_id);
     if (damage == nullptr || !damage->present)
         throw std::runtime_error("the X server has no DAMAGE extension");
     m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
@@ -92,8 +93,7 @@ Event nextEvent(xcb_connection_t *connection, Clock::time_point deadline)
     }
 }
 
-pid_t spawn(const std::vector<std::string> &argv, const std::string &workingDirectory,
-            int stdoutFd)
+pid_t spawn(const std::vector<std::string> &argv, const std::string &workingDirectory, int stdoutFd)
 {
     // posix_spawn has no working directory before glibc 2.38's addchdir; a small fork does.
     // Leading NAME=VALUE words set the program's environment, as env(1) takes them.
@@ -154,7 +154,8 @@ Launch launchAndWaitForPaint(Display &display, const std::vector<std::string> &a
     for (;;) {
         const Clock::time_point until =
             damaged ? lastDamage + std::chrono::milliseconds(quietMs) : deadline;
-        Event event = nextEvent(connection, std::min(until, Clock::now() + std::chrono::milliseconds(100)));
+        Event event =
+            nextEvent(connection, std::min(until, Clock::now() + std::chrono::milliseconds(100)));
         if (!event && ::waitpid(launch.pid, nullptr, WNOHANG) == launch.pid)
             throw std::runtime_error("the program ended before it was painted: " + argv[0]);
         if (!event && Clock::now() < until)
@@ -184,8 +185,9 @@ Launch launchAndWaitForPaint(Display &display, const std::vector<std::string> &a
                 lastDamage = Clock::now();
                 if (std::getenv("BENCH_TRACE_DAMAGE"))
                     std::fprintf(stderr, "damage %6.1f ms  %dx%d+%d+%d\n",
-                                 millisecondsBetween(launch.spawned, lastDamage), damage->area.width,
-                                 damage->area.height, damage->area.x, damage->area.y);
+                                 millisecondsBetween(launch.spawned, lastDamage),
+                                 damage->area.width, damage->area.height, damage->area.x,
+                                 damage->area.y);
             }
         }
     }

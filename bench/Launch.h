@@ -44,19 +44,19 @@ struct Launch {
     double paintedMs() const { return millisecondsBetween(spawned, painted); }
 };
 
-// Spawns argv in workingDirectory (leading NAME=VALUE words go to its environment) (stdout to stdoutFd when it isn't -1) and returns once its
-// first mapped top-level window has had no damage for quietMs. Throws on a timeout.
+// Spawns argv in workingDirectory (leading NAME=VALUE words go to its environment) (stdout to
+// stdoutFd when it isn't -1) and returns once its first mapped top-level window has had no damage
+// for quietMs. Throws on a timeout.
 Launch launchAndWaitForPaint(Display &display, const std::vector<std::string> &argv,
-                             const std::string &workingDirectory, int quietMs,
-                             int stdoutFd = -1);
+                             const std::string &workingDirectory, int quietMs, int stdoutFd = -1);
 
 // Waits until no damage has come to window for quietMs and returns the last damage's time
 // (or `since` when none came). Damage must already be reported for window.
 Clock::time_point waitForQuiet(Display &display, Clock::time_point since, int quietMs);
 
 struct Finished {
-    long peakKiB;  // ru_maxrss
-    double cpuMs;  // user and system time over the program's whole life
+    long peakKiB; // ru_maxrss
+    double cpuMs; // user and system time over the program's whole life
 };
 
 // Ends the program and returns what wait4 says it used.

@@ -61,8 +61,8 @@ int main(int argc, char *argv[])
     label->setText(QStringLiteral("「ぽてむぱせみさんと遊ぼう」"));
     label->resize(label->sizeHint());
 
-    for (QPushButton *hidden : {addButton(client, {8, 252, 120, 46}),
-                                addButton(client, {144, 252, 120, 46})}) {
+    for (QPushButton *hidden :
+         {addButton(client, {8, 252, 120, 46}), addButton(client, {144, 252, 120, 46})}) {
         hidden->setEnabled(false);
         hidden->setVisible(false);
     }

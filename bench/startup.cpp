@@ -100,9 +100,9 @@ int main(int argc, char *argv[])
         std::printf("medians of %d runs each:\n", runs);
         for (int measure = 0; measure < Measures; ++measure)
             std::printf("  %-26s %s %.1f, %s %.1f, median of the ratios %.3f\n",
-                        MeasureNames[measure], labels[0].c_str(),
-                        bench::median(values[measure][0]), labels[1].c_str(),
-                        bench::median(values[measure][1]), bench::median(ratios[measure]));
+                        MeasureNames[measure], labels[0].c_str(), bench::median(values[measure][0]),
+                        labels[1].c_str(), bench::median(values[measure][1]),
+                        bench::median(ratios[measure]));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "startup: %s\n", error.what());
         return 1;

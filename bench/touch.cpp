@@ -44,11 +44,10 @@ std::string writePictures()
     for (int number = 1; number <= 10; ++number) {
         char name[64];
         std::snprintf(name, sizeof name, "/files/potemu%02d.bmp", number);
-        bench::bitmaps::save(folder + name,
-                             number % 2 ? bench::bitmaps::rgb24(210, 180,
-                                                                [](int, int) { return Colour; })
-                                        : bench::bitmaps::indexed8(210, 180, {Colour},
-                                                                   [](int, int) { return 0; }));
+        bench::bitmaps::save(
+            folder + name,
+            number % 2 ? bench::bitmaps::rgb24(210, 180, [](int, int) { return Colour; })
+                       : bench::bitmaps::indexed8(210, 180, {Colour}, [](int, int) { return 0; }));
     }
     return folder;
 }
@@ -87,8 +86,8 @@ int leftEdge(xcb_connection_t *connection, xcb_window_t window, int clientY)
     std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
         xcb_get_image_reply(connection,
                             xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0,
-                                          static_cast<int16_t>(clientY + PictureRow),
-                                          ClientWidth, 1, ~0u),
+                                          static_cast<int16_t>(clientY + PictureRow), ClientWidth,
+                                          1, ~0u),
                             nullptr),
         &std::free);
     if (!image || xcb_get_image_data_length(image.get()) < ClientWidth * 4)
@@ -258,12 +257,12 @@ int main(int argc, char *argv[])
                 std::printf("  Button2Click in state 1: %.1f ms (min %.1f, max %.1f)\n",
                             bench::median(handler), minimum(handler),
                             *std::max_element(handler.begin(), handler.end()));
-            std::printf("  on screen: 24 for %.1f ms, 16 for %.1f ms, 24 for %.1f ms "
-                        "(shortest %.1f ms); from leaving 32 until back at 32: %.1f ms\n",
-                        bench::median(onScreen[0]), bench::median(onScreen[1]),
-                        bench::median(onScreen[2]),
-                        std::min({minimum(onScreen[0]), minimum(onScreen[1]), minimum(onScreen[2])}),
-                        bench::median(visible));
+            std::printf(
+                "  on screen: 24 for %.1f ms, 16 for %.1f ms, 24 for %.1f ms "
+                "(shortest %.1f ms); from leaving 32 until back at 32: %.1f ms\n",
+                bench::median(onScreen[0]), bench::median(onScreen[1]), bench::median(onScreen[2]),
+                std::min({minimum(onScreen[0]), minimum(onScreen[1]), minimum(onScreen[2])}),
+                bench::median(visible));
             std::printf("  each change seen within %.1f ms (median of the widest gap between "
                         "samples around a change; %.1f ms at worst)\n",
                         bench::median(brackets),

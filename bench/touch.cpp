@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr bench::bitmaps::Rgb Colour{0x1e, 0x64, 0xc8};
+constexpr bitmaps::Rgb Colour{0x1e, 0x64, 0xc8};
 constexpr std::uint32_t ColourPixel = 0x1e64c8;
 constexpr int ClientWidth = 274;
 constexpr int ClientHeight = 308;
@@ -44,10 +44,10 @@ std::string writePictures()
     for (int number = 1; number <= 10; ++number) {
         char name[64];
         std::snprintf(name, sizeof name, "/files/potemu%02d.bmp", number);
-        bench::bitmaps::save(
-            folder + name,
-            number % 2 ? bench::bitmaps::rgb24(210, 180, [](int, int) { return Colour; })
-                       : bench::bitmaps::indexed8(210, 180, {Colour}, [](int, int) { return 0; }));
+        bitmaps::save(folder + name,
+                      number % 2
+                          ? bitmaps::rgb24(210, 180, [](int, int) { return Colour; })
+                          : bitmaps::indexed8(210, 180, {Colour}, [](int, int) { return 0; }));
     }
     return folder;
 }

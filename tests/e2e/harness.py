@@ -886,7 +886,7 @@ class Game(Program):
             seen.update(self.snapshot())
             return all(matches(seen[key], want) for key, want in expected.items())
 
-        wait_for(shown, timeout, lambda: _describe_mismatch(what, expected, seen))
+        wait_for(shown, timeout, lambda: describe_mismatch(what, expected, seen))
         return dict(seen)
 
     def box(self, title, timeout=10):
@@ -953,7 +953,7 @@ def matches(value, want):
     return value == want
 
 
-def _describe_mismatch(what, expected, seen):
+def describe_mismatch(what, expected, seen):
     lines = [f"{what} to show:"]
     for key, want in expected.items():
         mark = "  " if matches(seen.get(key), want) else "✗ "

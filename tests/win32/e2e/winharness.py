@@ -16,8 +16,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
 from Xlib import X, XK  # noqa: E402
 from Xlib.ext import xtest  # noqa: E402
 
-from harness import (PICTURE_COLOURS, TITLE, WHITE, Session, wait_for,  # noqa: E402,F401
-                     write_test_pictures)
+from harness import (PICTURE_COLOURS, TITLE, WHITE, Session,  # noqa: E402,F401
+                     describe_mismatch, matches, wait_for, write_test_pictures)
 
 WINE_RUN = os.path.join(HERE, "..", "wine-run.sh")
 BUTTON1, BUTTON2, BUTTON3, IMAGE1, MESLABEL = 100, 101, 102, 103, 104
@@ -232,7 +232,7 @@ class WinGame:
             seen.update(self.snapshot())
             return all(matches(seen[key], want) for key, want in expected.items())
 
-        wait_for(shown, timeout, lambda: describe(what, expected, seen))
+        wait_for(shown, timeout, lambda: describe_mismatch(what, expected, seen))
         return seen
 
     def box(self, title, timeout=10):
@@ -280,19 +280,3 @@ class WinGame:
             return self.process.wait(timeout)
         except subprocess.TimeoutExpired:
             raise AssertionError(f"the program was still running {timeout} s later") from None
-
-
-def matches(value, want):
-    if callable(want):
-        return want(value)
-    if isinstance(want, (set, frozenset)):
-        return value in want
-    return value == want
-
-
-def describe(what, expected, seen):
-    lines = [f"{what} to show:"]
-    for key, want in expected.items():
-        mark = "  " if matches(seen.get(key), want) else "✗ "
-        lines.append(f"  {mark}{key}: expected {want!r}, saw {seen.get(key)!r}")
-    return "\n".join(lines)

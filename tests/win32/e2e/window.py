@@ -96,7 +96,7 @@ def boxes(desktop, game):
             game.click_rect(buttons[0]["rect"])
         elif how == "close box":
             x, y = box["rect"][:2]
-            boxwin = [w for w in desktop.windows_named("情報")]
+            boxwin = [w for w in desktop.windows_titled("情報")]
             assert boxwin, "the box has no X window"
             from Xlib import protocol
             protocols = desktop.x.intern_atom("WM_PROTOCOLS")

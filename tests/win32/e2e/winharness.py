@@ -99,23 +99,6 @@ class WineDesktop(Session):
                                             X.AnyPropertyType)
         return value.value[0] if value is not None and len(value.value) else None
 
-    def windows_named(self, title):
-        found = []
-
-        def walk(window):
-            try:
-                name = window.get_full_property(self.x.intern_atom("_NET_WM_NAME"),
-                                                self.x.intern_atom("UTF8_STRING"))
-                if name is not None and name.value.decode("utf-8", "replace") == title:
-                    found.append(window)
-                for child in window.query_tree().children:
-                    walk(child)
-            except Exception:
-                pass
-
-        walk(self.root)
-        return found
-
 
 class Inspector:
     """The cross-built inspector, answering one line of JSON per command."""
@@ -162,7 +145,7 @@ class WinGame:
         self.process = desktop.wine(command or [self.exe], env=self.env, cwd=cwd or folder)
         self.inspector = Inspector(desktop, inspector)
         try:
-            self.window = wait_for(lambda: desktop.windows_named(TITLE), 30,
+            self.window = wait_for(lambda: desktop.windows_titled(TITLE), 30,
                                    f"a window titled {TITLE!r}")[0]
             wait_for(lambda: self.state()["window"] is not None, 10, "the inspector to see it")
             if wait_active:

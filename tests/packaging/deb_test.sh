@@ -83,13 +83,23 @@ for n in 01 02 03 04 05 06 07 08 09 10; do
     [ -f "$root$path/files/potemu$n.bmp" ] || fail "Path=$path has no files/potemu$n.bmp"
 done
 
-# Our own X server; it writes its display number once it is ready.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$scratch/display" \
-    >/dev/null 2>&1 &
+# Our own X server; it writes its display number once it is ready. -noreset: a server
+# that resets when its last client leaves drops the connections made meanwhile.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$scratch/display" \
+    >"$scratch/xvfb.log" 2>&1 &
 xvfb_pid=$!
-wait_until 10 test -s "$scratch/display" || fail "Xvfb did not start"
+xvfb_fail() {
+    echo "--- Xvfb's output:" >&2
+    cat "$scratch/xvfb.log" >&2
+    ls -la /tmp/.X11-unix/ >&2 || true
+    fail "$@"
+}
+wait_until 10 test -s "$scratch/display" || xvfb_fail "Xvfb did not start"
 export DISPLAY=:$(head -n1 "$scratch/display")
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+# A server that had announced its number once refused the program on a busy machine: wait
+# until it takes a connection, so that a failure below is the program's own.
+wait_until 10 xdpyinfo >/dev/null 2>&1 || xvfb_fail "Xvfb on $DISPLAY takes no connections"
 
 (cd "$root$path" && exec "$program") &
 app_pid=$!

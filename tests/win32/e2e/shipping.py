@@ -4,14 +4,13 @@
 import os
 import struct
 import subprocess
-import sys
 import tempfile
-import traceback
 import zipfile
 
 from Xlib import X
 
-from winharness import (IMAGE1, TITLE, WINE_RUN, WineDesktop, WinGame, step, wait_for)
+from winharness import (IMAGE1, TITLE, WINE_RUN, WineDesktop, WinGame, run_script, step,
+                        wait_for)
 from story import CALL, GREETINGS, TALK, TOUCH
 
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
@@ -341,9 +340,4 @@ def main(wine_dir, build_dir, inspector, scenario):
 
 
 if __name__ == "__main__":
-    try:
-        main(*sys.argv[1:])
-    except Exception:
-        traceback.print_exc()
-        sys.exit(1)
-    print("passed")
+    run_script(main)

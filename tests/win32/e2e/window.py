@@ -6,10 +6,9 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 from winharness import (BUTTON1, BUTTON2, BUTTON3, IMAGE1, MESLABEL, PICTURE_COLOURS, TITLE,
-                        WHITE, WineDesktop, WinGame, step, wait_for)
+                        WHITE, WineDesktop, WinGame, run_script, step, wait_for)
 from story import (BLANK, BOIL, BYE, CALL, DOTS, EAT, GREETINGS, REACTIONS, START_LINE,
                    STATES, TALK, TALK_LINES, TOUCH)
 
@@ -461,9 +460,4 @@ def main(wine_dir, program, inspector, scenario):
 
 
 if __name__ == "__main__":
-    try:
-        main(*sys.argv[1:])
-    except Exception:
-        traceback.print_exc()
-        sys.exit(1)
-    print("passed")
+    run_script(main)

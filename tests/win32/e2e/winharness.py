@@ -9,6 +9,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
@@ -23,6 +24,16 @@ WINE_RUN = os.path.join(HERE, "..", "wine-run.sh")
 BUTTON1, BUTTON2, BUTTON3, IMAGE1, MESLABEL = 100, 101, 102, 103, 104
 BUTTONS = (BUTTON1, BUTTON2, BUTTON3)
 MODIFIERS = {"shift": "Shift_L", "alt": "Alt_L", "ctrl": "Control_L"}
+
+
+def run_script(main):
+    """Runs main() with the command line's arguments and reports the outcome."""
+    try:
+        main(*sys.argv[1:])
+    except Exception:
+        traceback.print_exc()
+        sys.exit(1)
+    print("passed")
 
 
 def step(text):

@@ -93,6 +93,33 @@ def write_test_pictures(folder):
             out.write(header + info + pixels)
 
 
+def read_bmp(path):
+    """Rows of (red, green, blue), top row first, from an uncompressed 24-bit bitmap: the
+    shape of Session.grab, so that a shipped picture compares with the screen."""
+    with open(path, "rb") as bmp:
+        data = bmp.read()
+    offset, = struct.unpack_from("<I", data, 10)
+    width, height, _, bits = struct.unpack_from("<iiHH", data, 18)
+    assert bits == 24, f"{path} has {bits} bits a pixel"
+    stride = (width * 3 + 3) // 4 * 4
+    rows = []
+    for row in range(abs(height)):
+        at = offset + (abs(height) - 1 - row if height > 0 else row) * stride
+        rows.append([(data[at + 3 * x + 2], data[at + 3 * x + 1], data[at + 3 * x])
+                     for x in range(width)])
+    return rows
+
+
+def picture_number(colour):
+    """0 for white, the test picture that has this colour, or None."""
+    if colour == WHITE:
+        return 0
+    for number, value in PICTURE_COLOURS.items():
+        if colour == value:
+            return number
+    return None
+
+
 class Session:
     """An Xvfb of our own, ended with everything it started when the session closes."""
 
@@ -103,7 +130,7 @@ class Session:
         if signal.getsignal(signal.SIGTERM) == signal.SIG_DFL:
             signal.signal(signal.SIGTERM, lambda *_: sys.exit("ended by SIGTERM"))
         if not xvfb:  # for a compositor that brings its own display
-            self.name = self.x = None
+            self.name = self.x = self.root = None
             self.env = {name: value for name, value in os.environ.items()
                         if name not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
             return
@@ -124,6 +151,7 @@ class Session:
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.x = xdisplay.Display(self.name)
+        self.root = self.x.screen().root
 
     def start(self, argv, **kwargs):
         # A group of its own, so that whatever it starts in turn is ended with it.
@@ -131,6 +159,43 @@ class Session:
         process = subprocess.Popen(argv, env=kwargs.pop("env", self.env), **kwargs)
         self.processes.append(process)
         return process
+
+    # --- the screen --------------------------------------------------------------------
+
+    def grab(self, x, y, width, height):
+        """The screen's pixels as rows of (red, green, blue)."""
+        image = self.root.get_image(int(x), int(y), int(width), int(height), X.ZPixmap,
+                                    0xFFFFFFFF)
+        data = image.data
+        stride = len(data) // int(height)
+        return [[(data[at + 2], data[at + 1], data[at])
+                 for at in range(row * stride, row * stride + int(width) * 4, 4)]
+                for row in range(int(height))]
+
+    def uniform_colour(self, x, y, width, height, hidden=(), window=None):
+        """The one colour that fills the rectangle, or None where it holds more than one.
+        Pixels under the `hidden` rectangles, such as boxes in front, are left out. With a
+        window, the rectangle is read from that window's own contents, in its coordinates."""
+        x, y, width, height = int(x), int(y), int(width), int(height)
+        image = (window or self.root).get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data
+        stride = len(data) // height
+        colour = None
+        for line in range(height):
+            spans = [(0, width)]
+            for left, top, right, bottom in hidden:
+                if top <= y + line < bottom:
+                    spans = [part for start, end in spans
+                             for part in ((start, min(end, left - x)), (max(start, right - x), end))
+                             if part[0] < part[1]]
+            for start, end in spans:
+                chunk = data[line * stride + start * 4:line * stride + end * 4]
+                if colour is None:
+                    colour = chunk[0:3]
+                if any(chunk[plane::4] != colour[plane:plane + 1] * (end - start)
+                       for plane in range(3)):
+                    return None
+        return None if colour is None else (colour[2], colour[1], colour[0])
 
     def close(self):
         for process in reversed(self.processes):
@@ -445,43 +510,6 @@ class Desktop(Session):
         for code in reversed(codes):
             xtest.fake_input(self.x, X.KeyRelease, code)
         self.x.sync()
-
-    # --- the screen --------------------------------------------------------------------
-
-    def grab(self, x, y, width, height):
-        """The screen's pixels as rows of (red, green, blue)."""
-        image = self.root.get_image(int(x), int(y), int(width), int(height), X.ZPixmap,
-                                    0xFFFFFFFF)
-        data = image.data
-        stride = len(data) // int(height)
-        return [[(data[at + 2], data[at + 1], data[at])
-                 for at in range(row * stride, row * stride + int(width) * 4, 4)]
-                for row in range(int(height))]
-
-    def uniform_colour(self, x, y, width, height, hidden=(), window=None):
-        """The one colour that fills the rectangle, or None where it holds more than one.
-        Pixels under the `hidden` rectangles, such as boxes in front, are left out. With a
-        window, the rectangle is read from that window's own contents, in its coordinates."""
-        x, y, width, height = int(x), int(y), int(width), int(height)
-        image = (window or self.root).get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
-        data = image.data
-        stride = len(data) // height
-        colour = None
-        for line in range(height):
-            spans = [(0, width)]
-            for left, top, right, bottom in hidden:
-                if top <= y + line < bottom:
-                    spans = [part for start, end in spans
-                             for part in ((start, min(end, left - x)), (max(start, right - x), end))
-                             if part[0] < part[1]]
-            for start, end in spans:
-                chunk = data[line * stride + start * 4:line * stride + end * 4]
-                if colour is None:
-                    colour = chunk[0:3]
-                if any(chunk[plane::4] != colour[plane:plane + 1] * (end - start)
-                       for plane in range(3)):
-                    return None
-        return None if colour is None else (colour[2], colour[1], colour[0])
 
     # --- window manager ----------------------------------------------------------------
 
@@ -853,12 +881,7 @@ class Game(Program):
                 x, y, width, height = self.extents(box)
                 hidden.append((x - 8, y - 40, x + width + 8, y + height + 8))
             colour = self.desktop.uniform_colour(*self.picture_rect(), hidden=hidden)
-        if colour == WHITE:
-            return 0
-        for number, value in PICTURE_COLOURS.items():
-            if colour == value:
-                return number
-        return None
+        return picture_number(colour)
 
     def snapshot(self):
         """What a user sees and what a screen reader reads, as one comparable dict."""

@@ -9,7 +9,6 @@ Usage: apt_test.py BUILD_DIR. The mirrors are the machine's own apt sources."""
 import glob
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
@@ -21,7 +20,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
 from Xlib import X  # noqa: E402
 from Xlib.ext import xtest  # noqa: E402
 
-from harness import CLIENT_SIZE, PICTURE_RECT, TITLE, Session, wait_for  # noqa: E402
+from harness import (CLIENT_SIZE, PICTURE_RECT, TITLE, Session, read_bmp,  # noqa: E402
+                     wait_for)
 
 SUITES = {"bookworm", "bookworm-updates", "bookworm-security"}
 DESKTOP_ENTRY = "/usr/share/applications/net.potemu.Potemu.desktop"
@@ -78,38 +78,13 @@ def chroot(root, *argv, **kwargs):
     return run("chroot", root, *argv, env=env, **kwargs)
 
 
-def read_bmp(path):
-    """Rows of (red, green, blue) from an uncompressed 24-bit bitmap."""
-    with open(path, "rb") as bmp:
-        data = bmp.read()
-    offset, = struct.unpack_from("<I", data, 10)
-    width, height, _, bits = struct.unpack_from("<iiHH", data, 18)
-    assert bits == 24, f"{path} has {bits} bits a pixel"
-    stride = (width * 3 + 3) // 4 * 4
-    rows = []
-    for row in range(abs(height)):
-        at = offset + (abs(height) - 1 - row if height > 0 else row) * stride
-        rows.append([(data[at + 3 * x + 2], data[at + 3 * x + 1], data[at + 3 * x])
-                     for x in range(width)])
-    return rows
-
-
-def grab(session, x, y, width, height):
-    image = session.x.screen().root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
-    stride = len(image.data) // height
-    data = image.data
-    return [[(data[at + 2], data[at + 1], data[at])
-             for at in range(row * stride, row * stride + width * 4, 4)]
-            for row in range(height)]
-
-
 def launch_and_call(root, session):
     # The root's programs reach the Xvfb through its abstract socket: no bind mounts.
     chroot(root, "gio", "launch", DESKTOP_ENTRY, env={"DISPLAY": session.name})
     window = session.wait_for_window(TITLE, timeout=30)
     wait_for(lambda: session.mapped(window), 10, "the window to be shown")
     geometry = window.get_geometry()
-    origin = window.translate_coords(session.x.screen().root, 0, 0)
+    origin = window.translate_coords(session.root, 0, 0)
     # No window manager: the client area is the bottom of the window, under the menu bar.
     left, top = -origin.x, -origin.y + geometry.height - CLIENT_SIZE[1]
     xtest.fake_input(session.x, X.MotionNotify, x=left + 136, y=top + 275)
@@ -119,7 +94,7 @@ def launch_and_call(root, session):
 
     expected = read_bmp(os.path.join(root, "usr/share/potemu/files/potemu01.bmp"))
     x, y, width, height = PICTURE_RECT
-    wait_for(lambda: grab(session, left + x, top + y, width, height) == expected, 10,
+    wait_for(lambda: session.grab(left + x, top + y, width, height) == expected, 10,
              "the window to show the installed picture 01 after the call: Path= is wrong, "
              "or the pictures did not install")
     pid = window.get_full_property(session.x.intern_atom("_NET_WM_PID"), X.AnyPropertyType)

@@ -11,10 +11,10 @@ from Xlib import X
 
 from winharness import (IMAGE1, TITLE, WINE_RUN, WineDesktop, WinGame, run_script, step,
                         wait_for)
+from harness import SOURCE_DIR, picture_file, read_bmp
 from story import CALL, GREETINGS, TALK, TOUCH
 
-SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
-PICTURES = [f"potemu{n:02d}.bmp" for n in range(1, 11)]
+PICTURES = [picture_file(n) for n in range(1, 11)]
 KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\net.potemu.Potemu"
 MAKER = "ぽてむ工房"
 
@@ -31,32 +31,11 @@ def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
-def read_bitmap(path):
-    """The rows of an uncompressed 24-bit bitmap, top row first, as (r, g, b) bytes."""
-    with open(path, "rb") as f:
-        data = f.read()
-    offset, = struct.unpack_from("<I", data, 10)
-    width, height, _, bits = struct.unpack_from("<iiHH", data, 18)
-    assert bits == 24, f"{path} is not a 24-bit bitmap"
-    stride = (width * 3 + 3) & ~3
-    rows = []
-    for y in range(abs(height)):
-        row = data[offset + y * stride: offset + y * stride + width * 3]
-        # Bitmaps store blue, green, red.
-        rows.append(bytes(b for i in range(0, len(row), 3) for b in row[i:i + 3][::-1]))
-    return rows[::-1] if height > 0 else rows, width
-
-
 def shows_picture(game, number):
     """True when the picture area shows the shipped picture NUMBER, pixel for pixel."""
-    rows, width = read_bitmap(os.path.join(SOURCE_DIR, "files", PICTURES[number - 1]))
+    rows = read_bmp(os.path.join(SOURCE_DIR, "files", PICTURES[number - 1]))
     x, y = game.control(IMAGE1)["rect"][:2]
-    data = game.desktop.root.get_image(x, y, width, len(rows), X.ZPixmap, 0xFFFFFFFF).data
-    for line, want in enumerate(rows):
-        shown = data[line * width * 4:(line + 1) * width * 4]
-        if bytes(b for i in range(0, len(shown), 4) for b in shown[i:i + 3][::-1]) != want:
-            return False
-    return True
+    return game.desktop.grab(x, y, len(rows[0]), len(rows)) == rows
 
 
 def play_the_call(game):

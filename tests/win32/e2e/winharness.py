@@ -18,7 +18,8 @@ from Xlib import X, XK  # noqa: E402
 from Xlib.ext import xtest  # noqa: E402
 
 from harness import (PICTURE_COLOURS, TITLE, WHITE, Session,  # noqa: E402,F401
-                     describe_mismatch, matches, wait_for, write_test_pictures)
+                     describe_mismatch, matches, picture_number, wait_for,
+                     write_test_pictures)
 
 WINE_RUN = os.path.join(HERE, "..", "wine-run.sh")
 BUTTON1, BUTTON2, BUTTON3, IMAGE1, MESLABEL = 100, 101, 102, 103, 104
@@ -52,7 +53,6 @@ class WineDesktop(Session):
                 self.env.pop(name, None)
             self.start(["openbox", "--config-file", "/etc/xdg/openbox/rc.xml", "--sm-disable"],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.root = self.x.screen().root
             check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
             wait_for(lambda: self.root.get_full_property(check, X.AnyPropertyType), 10,
                      "openbox to manage the screen")
@@ -93,17 +93,7 @@ class WineDesktop(Session):
             xtest.fake_input(self.x, X.KeyRelease, code)
         self.x.sync()
 
-    # --- the screen --------------------------------------------------------------------
-
-    def uniform_colour(self, x, y, width, height):
-        """The one colour filling the rectangle, or None where it holds more than one."""
-        data = self.root.get_image(int(x), int(y), int(width), int(height), X.ZPixmap,
-                                   0xFFFFFFFF).data
-        first = data[0:3]
-        for at in range(0, len(data), 4):
-            if data[at:at + 3] != first:
-                return None
-        return first[2], first[1], first[0]
+    # --- window manager ----------------------------------------------------------------
 
     def active_window(self):
         value = self.root.get_full_property(self.x.intern_atom("_NET_ACTIVE_WINDOW"),
@@ -211,13 +201,7 @@ class WinGame:
     def picture_shown(self, state=None):
         """0 for white, the number of the solid test picture filling the area, or None."""
         x, y, width, height = self.control(IMAGE1, state)["rect"]
-        colour = self.desktop.uniform_colour(x, y, min(width, 210), min(height, 180))
-        if colour == WHITE:
-            return 0
-        for number, value in PICTURE_COLOURS.items():
-            if colour == value:
-                return number
-        return None
+        return picture_number(self.desktop.uniform_colour(x, y, min(width, 210), min(height, 180)))
 
     def expect(self, timeout=10, what="the window", **expected):
         seen = {}

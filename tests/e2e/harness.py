@@ -318,32 +318,6 @@ def _group_has_living(pgid):
 MODIFIER_KEYS = {"shift": "Shift_L", "alt": "Alt_L", "ctrl": "Control_L"}
 
 
-def _start_buses(session):
-    """A home, a D-Bus session bus and an accessibility bus of the session's own. Each
-    desktop's buses live in their own XDG_RUNTIME_DIR, or two would fight for a socket."""
-    session.home = tempfile.mkdtemp(prefix="potemu-e2e-home-")
-    os.chmod(session.home, 0o700)
-    # Nothing from the caller's home or session reaches the programs.
-    session.env.update(HOME=session.home, XDG_RUNTIME_DIR=session.home,
-                       XDG_CONFIG_HOME=os.path.join(session.home, ".config"),
-                       XDG_CACHE_HOME=os.path.join(session.home, ".cache"))
-    for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "SESSION_MANAGER",
-                 "LC_ALL", "LC_MESSAGES", "LANGUAGE"):
-        session.env.pop(name, None)
-    session.env["LANG"] = "C.UTF-8"
-
-    bus = session.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    ready, _, _ = select.select([bus.stdout], [], [], 10)
-    address = bus.stdout.readline().decode().strip() if ready else ""
-    if not address:
-        raise RuntimeError("the D-Bus session bus did not start")
-    session.env["DBUS_SESSION_BUS_ADDRESS"] = address
-
-    session.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
 def _bind_accessibility(session):
     """Binds this process's accessibility library to the session's buses."""
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
@@ -419,7 +393,43 @@ DESKTOPS = {wm.name: wm for wm in [
 ]}
 
 
-class Desktop(Session):
+class BusSession(Session):
+    """A Session with a home, a D-Bus session bus and an accessibility bus of its own.
+    Each session's buses live in their own XDG_RUNTIME_DIR, or two would fight for a
+    socket."""
+
+    def _start_buses(self):
+        self.home = tempfile.mkdtemp(prefix="potemu-e2e-home-")
+        os.chmod(self.home, 0o700)
+        # Nothing from the caller's home or session reaches the programs.
+        self.env.update(HOME=self.home, XDG_RUNTIME_DIR=self.home,
+                        XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                        XDG_CACHE_HOME=os.path.join(self.home, ".cache"))
+        for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "SESSION_MANAGER",
+                     "LC_ALL", "LC_MESSAGES", "LANGUAGE"):
+            self.env.pop(name, None)
+        self.env["LANG"] = "C.UTF-8"
+
+        bus = self.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        ready, _, _ = select.select([bus.stdout], [], [], 10)
+        address = bus.stdout.readline().decode().strip() if ready else ""
+        if not address:
+            raise RuntimeError("the D-Bus session bus did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+        self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def close(self):
+        super().close()
+        _idlers.clear()
+        home = getattr(self, "home", None)
+        if home:
+            shutil.rmtree(home, ignore_errors=True)
+
+
+class Desktop(BusSession):
     """A Session with a window manager, a D-Bus session bus and the accessibility bus.
 
     Only one per test process: the accessibility library binds to the first bus it sees."""
@@ -449,7 +459,7 @@ class Desktop(Session):
         self.x = xdisplay.Display(self.name)
 
     def _set_up(self):
-        _start_buses(self)
+        self._start_buses()
         if self.wm.xwayland:
             self._start_xwayland()
         else:
@@ -468,13 +478,6 @@ class Desktop(Session):
         _bind_accessibility(self)
         self.events = []
         self._listening = set()
-
-    def close(self):
-        super().close()
-        _idlers.clear()
-        home = getattr(self, "home", None)
-        if home:
-            shutil.rmtree(home, ignore_errors=True)
 
     # --- input -------------------------------------------------------------------------
 
@@ -624,7 +627,7 @@ class Desktop(Session):
         self.atspi.Registry.registerEventListener(record, event_type)
 
 
-class Weston(Session):
+class Weston(BusSession):
     """Weston with no screen, the program a native Wayland client of it, seen through its
     buses and through the compositor's debug streams (weston --debug)."""
 
@@ -634,7 +637,7 @@ class Weston(Session):
         """With xwayland, the program is an X11 client of weston's Xwayland instead."""
         super().__init__(xvfb=False)
         try:
-            _start_buses(self)
+            self._start_buses()
             width, height = size.split("x")
             log = os.path.join(self.home, "weston.log")
             self.start(["weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
@@ -653,13 +656,6 @@ class Weston(Session):
         except BaseException:
             self.close()
             raise
-
-    def close(self):
-        super().close()
-        _idlers.clear()
-        home = getattr(self, "home", None)
-        if home:
-            shutil.rmtree(home, ignore_errors=True)
 
     @contextlib.contextmanager
     def debug_stream(self, name):

@@ -100,17 +100,17 @@ void requireColourOneAt(const Picture &picture, std::vector<std::pair<int, int>>
 TEST_CASE("every good file of the suite decodes as its reference shows it")
 {
     std::ifstream expected(Suite / "expected.tsv");
-    if (!expected) {
-        MESSAGE("the BMP suite is not beside this checkout");
-        return;
-    }
+    REQUIRE_MESSAGE(expected, "can't open ", (Suite / "expected.tsv").string());
     std::string file, reference;
+    int read = 0, compared = 0;
     while (expected >> file >> reference) {
         CAPTURE(file);
         const Picture decoded = decodeBitmap(readFile(Suite / file));
+        ++read;
         REQUIRE(!decoded.isEmpty());
         if (reference == "-")
             continue;
+        ++compared;
         const Picture wanted =
             readPpm(References / fs::path(reference).filename().replace_extension(".ppm"));
         REQUIRE(decoded.width == wanted.width);
@@ -124,15 +124,18 @@ TEST_CASE("every good file of the suite decodes as its reference shows it")
                      ", want ", hex(wanted.pixels[i]));
         }
     }
+    REQUIRE(read > 0);
+    MESSAGE(read, " good files of the BMP suite read, ", compared, " against their reference");
 }
 
 TEST_CASE("every bad file of the suite gives a reason or a whole opaque picture")
 {
-    if (!fs::is_directory(Suite / "b"))
-        return;
+    REQUIRE_MESSAGE(fs::is_directory(Suite / "b"), "no folder ", (Suite / "b").string());
+    int read = 0, refused = 0;
     for (const auto &entry : fs::directory_iterator(Suite / "b")) {
         CAPTURE(entry.path().filename().string());
         const Bytes bytes = readFile(entry.path());
+        ++read;
         try {
             const Picture picture = decodeBitmap(bytes);
             REQUIRE(picture.pixels.size() ==
@@ -141,8 +144,11 @@ TEST_CASE("every bad file of the suite gives a reason or a whole opaque picture"
                 REQUIRE((pixel >> 24) == 0xffu);
         } catch (const PictureError &error) {
             REQUIRE(std::string(error.what()) != "");
+            ++refused;
         }
     }
+    REQUIRE(read > 0);
+    MESSAGE(read, " bad files of the BMP suite read, ", refused, " refused");
 }
 
 TEST_CASE("an empty file is an empty picture") { CHECK(decodeBitmap({}).isEmpty()); }

@@ -4,7 +4,9 @@ come from Debian alone. The game is then started from its installed desktop entr
 `gio launch`, and the call must show picture 01 as the installed file holds it. Purged, the
 package leaves none of its paths behind but folders that other packages own.
 
-Usage: apt_test.py BUILD_DIR. The mirrors are the machine's own apt sources."""
+Usage: apt_test.py BUILD_DIR. The mirrors are the machine's own apt sources. It needs root
+for debootstrap and chroot, and those mirrors within reach; without either it says so and
+exits with SKIPPED, which CTest reports as a skip."""
 
 import glob
 import os
@@ -13,6 +15,8 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.error
+import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
@@ -25,6 +29,7 @@ from harness import (CLIENT_SIZE, PICTURE_RECT, TITLE, Session, read_bmp,  # noq
 
 SUITES = {"bookworm", "bookworm-updates", "bookworm-security"}
 DESKTOP_ENTRY = "/usr/share/applications/net.potemu.Potemu.desktop"
+SKIPPED = 77
 
 
 def run(*argv, **kwargs):
@@ -56,6 +61,21 @@ def mirrors():
     if missing:
         raise AssertionError(f"the machine's apt sources name no mirror for {sorted(missing)}")
     return found
+
+
+def unreachable(found):
+    """Why the archive can't be reached, or None. Only the suites' release files are asked
+    for: debootstrap would take minutes to fail the same way."""
+    for suite in sorted(SUITES):
+        uri = found[suite].rstrip("/")
+        if not uri.startswith(("http://", "https://")):
+            continue  # a local mirror needs no network
+        request = urllib.request.Request(f"{uri}/dists/{suite}/InRelease", method="HEAD")
+        try:
+            urllib.request.urlopen(request, timeout=15).close()
+        except (urllib.error.URLError, OSError) as error:
+            return f"{suite} can't be reached at {uri}: {getattr(error, 'reason', error)}"
+    return None
 
 
 def make_root(root, found):
@@ -102,6 +122,14 @@ def launch_and_call(root, session):
 
 
 def test(build):
+    if os.geteuid() != 0:
+        print("apt_test: skipped, debootstrap and chroot need root")
+        return SKIPPED
+    found = mirrors()
+    why = unreachable(found)
+    if why:
+        print(f"apt_test: skipped, Debian's archive is out of reach: {why}")
+        return SKIPPED
     scratch = tempfile.mkdtemp(prefix="potemu-apt-")
     try:
         run("cpack", "--config", os.path.join(build, "CPackConfig.cmake"), "-G", "DEB",
@@ -110,7 +138,7 @@ def test(build):
 
         started = time.monotonic()
         root = os.path.join(scratch, "root")
-        make_root(root, mirrors())
+        make_root(root, found)
         print(f"-- debootstrap took {time.monotonic() - started:.0f} s", flush=True)
         chroot(root, "apt-get", "update", "-q", stdout=subprocess.DEVNULL)
         chroot(root, "apt-get", "install", "-y", "-q", "--no-install-recommends",
@@ -149,4 +177,4 @@ def test(build):
 
 
 if __name__ == "__main__":
-    test(sys.argv[1])
+    sys.exit(test(sys.argv[1]))

@@ -7,7 +7,6 @@
 
 #include <deque>
 #include <set>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -323,10 +322,8 @@ struct Shows {
     std::string picture;
 };
 
-void checkShows(const FakeWindow &window, const Shows &shows,
-                std::source_location where = std::source_location::current())
+void checkShows(const FakeWindow &window, const Shows &shows)
 {
-    INFO("shown at line " << where.line());
     const char *expected[] = {shows.button1, shows.button2, shows.button3};
     for (int i = 0; i < 3; ++i) {
         CAPTURE(i);
@@ -338,6 +335,13 @@ void checkShows(const FakeWindow &window, const Shows &shows,
 }
 
 } // namespace
+
+// A macro, so that a failure names the line of the state it checked.
+#define CHECK_SHOWS(window, ...)                                                                   \
+    do {                                                                                           \
+        INFO("shown at line " << __LINE__);                                                        \
+        checkShows(window, __VA_ARGS__);                                                           \
+    } while (false)
 
 // The nine joins, each with exactly one full-width space, and the call's order of operations.
 TEST_CASE("call")
@@ -379,13 +383,13 @@ TEST_CASE("story to the eaten end")
 {
     FakeWindow window;
     Play play(window);
-    checkShows(window, {"", "", "ぽてむぱせみさんを呼ぶ", "「ぽてむぱせみさんと遊ぼう」", ""});
+    CHECK_SHOWS(window, {"", "", "ぽてむぱせみさんを呼ぶ", "「ぽてむぱせみさんと遊ぼう」", ""});
 
     window.draws = {0, 0};
     play.Button3Click();
     REQUIRE(play.PlayState == psMeeting);
-    checkShows(window,
-               {"おはなしする", "さわる", "", "やあ　ぽてむぱせみさんだよ", "files/potemu01.bmp"});
+    CHECK_SHOWS(window,
+                {"おはなしする", "さわる", "", "やあ　ぽてむぱせみさんだよ", "files/potemu01.bmp"});
 
     for (int talk = 1; talk <= 20; ++talk) {
         CAPTURE(talk);
@@ -393,26 +397,26 @@ TEST_CASE("story to the eaten end")
         play.Button1Click();
         REQUIRE(play.PlayState == (talk < 20 ? psMeeting : psBoilOffered));
     }
-    checkShows(window, {"おはなしする", "煮る", "", "ぽてむすき？", "files/potemu03.bmp"});
+    CHECK_SHOWS(window, {"おはなしする", "煮る", "", "ぽてむすき？", "files/potemu03.bmp"});
 
     play.Button2Click();
     REQUIRE(play.PlayState == psBoiling);
-    checkShows(window, {"おはなしする", "煮る", "", "・・・・・・", "files/potemu07.bmp"});
+    CHECK_SHOWS(window, {"おはなしする", "煮る", "", "・・・・・・", "files/potemu07.bmp"});
 
     for (int stir = 1; stir <= 20; ++stir) {
         CAPTURE(stir);
         play.Button2Click();
         REQUIRE(play.PlayState == (stir < 20 ? psBoiling : psCooked));
     }
-    checkShows(window, {"おはなしする", "たべる", "", "ぐつぐつ", "files/potemu08.bmp"});
+    CHECK_SHOWS(window, {"おはなしする", "たべる", "", "ぐつぐつ", "files/potemu08.bmp"});
 
     play.Button2Click();
     REQUIRE(play.PlayState == psEaten);
-    checkShows(window, {"", "", "", "　", "files/potemu10.bmp"});
+    CHECK_SHOWS(window, {"", "", "", "　", "files/potemu10.bmp"});
 
     play.N1Click();
     REQUIRE(play.PlayState == psFarewell);
-    checkShows(window, {"", "", "みんなぽてむをたべよう！", "　", "files/potemu10.bmp"});
+    CHECK_SHOWS(window, {"", "", "みんなぽてむをたべよう！", "　", "files/potemu10.bmp"});
 
     play.Button3Click();
     CHECK(window.closed);
@@ -432,24 +436,24 @@ TEST_CASE("story to the silent end")
         play.Button2Click();
         REQUIRE(play.PlayState == (touch < 30 ? psMeeting : psAlarm));
     }
-    checkShows(window, {"", "", "あっ…", "！", "files/potemu04.bmp"});
+    CHECK_SHOWS(window, {"", "", "あっ…", "！", "files/potemu04.bmp"});
     CHECK(window.transcript.back() == "ShowNotice たいへん！");
 
     play.Button3Click();
     REQUIRE(play.PlayState == psAftermath);
-    checkShows(window, {"", "", "ぽてむが…", "・・・・・・", "files/potemu05.bmp"});
+    CHECK_SHOWS(window, {"", "", "ぽてむが…", "・・・・・・", "files/potemu05.bmp"});
 
     play.Button3Click();
     REQUIRE(play.PlayState == psSilent);
-    checkShows(window, {"おはなしする", "さわる", "", "・・・・・・", "files/potemu06.bmp"});
+    CHECK_SHOWS(window, {"おはなしする", "さわる", "", "・・・・・・", "files/potemu06.bmp"});
 
     play.Button1Click();
     play.Button2Click();
     CHECK(play.TouchCount == 31);
     REQUIRE(play.PlayState == psSilent);
-    checkShows(window, {"おはなしする", "さわる", "", "・・・・・・", "files/potemu06.bmp"});
+    CHECK_SHOWS(window, {"おはなしする", "さわる", "", "・・・・・・", "files/potemu06.bmp"});
 
     play.N1Click();
-    checkShows(window, {"", "", "・・・・・・", "・・・・・・", "files/potemu06.bmp"});
+    CHECK_SHOWS(window, {"", "", "・・・・・・", "・・・・・・", "files/potemu06.bmp"});
     CHECK(play.TalkCount == 0);
 }

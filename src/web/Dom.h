@@ -1,0 +1,40 @@
+// What the window asks of the page: each function is one thing the DOM does, written in
+// library_potemu.js. The three marked as waiting suspend the running handler (Asyncify)
+// until the page is done.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// Elements are named by their ids in the page: "meslabel", "Button1" and so on.
+void potemu_set_text(const char *id, const char *text);
+void potemu_show_button(const char *id, int shown);
+// accessKey is 0 for none.
+void potemu_set_menu_item(const char *id, const char *caption, char accessKey);
+int potemu_wants_access_keys();
+
+void potemu_move_picture(int left);
+// Pixels in RGBA byte order, width*height of them; an empty picture leaves the area white.
+void potemu_show_picture(const std::uint8_t *rgba, int width, int height);
+void potemu_describe_picture(const char *description);
+// Waits: until the picture's place has reached the screen, or a frame's worth of time.
+void potemu_repaint_picture();
+
+// Waits: until the box is closed. kind is a MessageKind.
+void potemu_message_box(int kind, const char *title, const char *text);
+
+// Waits: until the file named relative to the page has arrived, failed or stalled. Returns a
+// FetchOutcome; on Arrived, *data (malloc'd) and *size hold the bytes, on HttpStatus *size
+// holds the status, on NetworkError *message (malloc'd) holds the browser's words.
+int potemu_fetch(const char *name, double maxBytes, std::uint8_t **data, int *size,
+                 char **message);
+// Both malloc'd, for the caller to free.
+char *potemu_absolute_url(const char *name);
+char *potemu_application_title();
+
+// The run ends once the running handler has returned.
+void potemu_close_window();
+}
+
+enum FetchOutcome { Arrived = 0, HttpStatus = 1, TooLarge = 2, TimedOut = 3, NetworkError = 4 };

@@ -1,0 +1,415 @@
+// The page around the window: one queue for every click, key and menu choice, the keyboard
+// rules of the desktop window, the boxes, the picture's canvas and the fit to a small screen.
+// The module is entered only through the queue: Asyncify can't take a second call while a
+// handler is suspended in a pause or a box.
+const Potemu = (() => {
+    'use strict';
+
+    const $ = (id) => document.getElementById(id);
+    const Controls = ['Button1', 'Button2', 'Button3', 'N1', 'N2'];
+    const BoxKinds = ['notice', 'information', 'error'];
+    // Long enough for a frame at any refresh rate, short enough that a hidden tab, which
+    // draws no frames, doesn't hold up a shake.
+    const FrameWait = 50;
+    // A server that sends nothing for this long has stalled.
+    const StallWait = 10000;
+    const script = document.currentScript;
+
+    let markReady;
+    const moduleReady = new Promise((resolve) => { markReady = resolve; });
+    let chain = moduleReady;
+    let pending = 0;
+    let closed = false;
+    let menuReturn = null;
+    const accessKeys = new Map();
+
+    // The picture: the visible part as the decoder gave it, drawn anew for each pixel ratio.
+    let picture = null;
+    let scale = 1;
+
+    function setPending(delta) {
+        pending += delta;
+        document.body.dataset.pending = String(pending);
+    }
+
+    function enqueue(run) {
+        if (closed)
+            return;
+        setPending(1);
+        chain = chain
+            .then(() => (closed ? undefined : run()))
+            .catch((error) => console.error(error))
+            .finally(() => {
+                setPending(-1);
+                if (closed)
+                    leavePage();
+            });
+    }
+
+    function enter(control) {
+        return Module.ccall('potemu_click', null, ['number'], [control], { async: true });
+    }
+
+    const usable = (element) => element && !element.hidden && !element.disabled;
+    const buttons = () => Controls.slice(0, 3).map($).filter(usable);
+    const boxOpen = () => document.querySelector('dialog[open]') !== null;
+
+    // A button that holds the focus keeps it; otherwise the first usable one takes it.
+    function focusFirstButtonIfNone() {
+        if (closed || boxOpen() || menuReturn !== null)
+            return;
+        const usableButtons = buttons();
+        if (usableButtons.includes(document.activeElement))
+            return;
+        (usableButtons[0] || $('client')).focus();
+    }
+
+    function moveFocus(step) {
+        const usableButtons = buttons();
+        if (usableButtons.length === 0)
+            return;
+        const at = usableButtons.indexOf(document.activeElement);
+        const next = at < 0 ? (step > 0 ? 0 : usableButtons.length - 1)
+                            : (at + step + usableButtons.length) % usableButtons.length;
+        usableButtons[next].focus();
+    }
+
+    // The menu bar is entered by F10 and left by Escape or a choice, as a desktop's is.
+    function enterMenu() {
+        if (menuReturn === null)
+            menuReturn = document.activeElement;
+        $('N1').focus();
+    }
+
+    function leaveMenu() {
+        if (menuReturn === null)
+            return;
+        const back = menuReturn;
+        menuReturn = null;
+        if (usable(back) && buttons().includes(back))
+            back.focus();
+        else
+            focusFirstButtonIfNone();
+    }
+
+    function choose(control) {
+        leaveMenu();
+        enqueue(() => enter(control));
+    }
+
+    function onKeyDown(event) {
+        if (closed || boxOpen())
+            return;
+        const alone = !event.ctrlKey && !event.metaKey;
+        if (event.key === 'Tab' && alone && !event.altKey) {
+            // Among the usable buttons only, wrapping, and at once rather than queued.
+            event.preventDefault();
+            leaveMenu();
+            moveFocus(event.shiftKey ? -1 : 1);
+        } else if (event.key === 'F10' && alone && !event.altKey && !event.shiftKey) {
+            event.preventDefault();
+            if (menuReturn === null)
+                enterMenu();
+            else
+                leaveMenu();
+        } else if (event.altKey && alone && !event.shiftKey && accessKeys.has(event.code)) {
+            // By the key's place, not its character: Option+Y types "¥" on a Mac.
+            event.preventDefault();
+            choose(accessKeys.get(event.code));
+        } else if (menuReturn !== null && ['ArrowLeft', 'ArrowRight'].includes(event.key)) {
+            event.preventDefault();
+            ($('N1') === document.activeElement ? $('N2') : $('N1')).focus();
+        } else if (menuReturn !== null && event.key === 'Escape') {
+            event.preventDefault();
+            leaveMenu();
+        }
+    }
+
+    function onFocusOut(event) {
+        const menu = $('MainMenu1');
+        if (menuReturn !== null && !menu.contains(event.relatedTarget))
+            menuReturn = null;
+    }
+
+    function setText(id, text) {
+        const element = $(id);
+        // An unchanged text isn't written, so a screen reader doesn't announce it again.
+        if (element.textContent !== text)
+            element.textContent = text;
+    }
+
+    function showButton(id, shown) {
+        const button = $(id);
+        if (shown) {
+            button.disabled = false;
+            button.hidden = false;
+            return;
+        }
+        const hadFocus = document.activeElement === button;
+        button.disabled = true;
+        button.hidden = true;
+        if (hadFocus)
+            $('client').focus();
+    }
+
+    function setMenuItem(id, caption, key) {
+        const item = $(id);
+        item.textContent = caption;
+        if (!key) {
+            item.removeAttribute('aria-keyshortcuts');
+            return;
+        }
+        const letter = document.createElement('u');
+        letter.textContent = key;
+        item.append('(', letter, ')');
+        item.setAttribute('aria-keyshortcuts', `Alt+${key}`);
+        accessKeys.set(`Key${key}`, Controls.indexOf(id));
+    }
+
+    // The other front ends' rule for a double-byte system, by the browser's first language.
+    function wantsAccessKeys() {
+        const language = (navigator.languages && navigator.languages[0]) || navigator.language || '';
+        return /^(ja|zh|ko)(-|_|$)/i.test(language);
+    }
+
+    function applicationTitle() {
+        const path = new URL(script ? script.src : location.href).pathname;
+        const stem = decodeURIComponent(path.slice(path.lastIndexOf('/') + 1)).split('.')[0];
+        const first = String.fromCodePoint(stem.codePointAt(0) || 0x20).trim();
+        return first + stem.slice(first.length).toLowerCase();
+    }
+
+    function movePicture(left) {
+        $('Image1').style.left = `${left}px`;
+    }
+
+    // The canvas holds the area alone, at the screen's pixels, never the whole picture.
+    function drawPicture() {
+        const canvas = $('Image1');
+        if (!canvas)
+            return;
+        const ratio = (window.devicePixelRatio || 1) * scale;
+        const width = Math.round(canvas.offsetWidth * ratio);
+        const height = Math.round(canvas.offsetHeight * ratio);
+        if (canvas.width !== width || canvas.height !== height) {
+            canvas.width = width;
+            canvas.height = height;
+        }
+        const context = canvas.getContext('2d');
+        context.fillStyle = '#fff';
+        context.fillRect(0, 0, width, height);
+        if (picture === null)
+            return;
+        const source = document.createElement('canvas');
+        source.width = picture.width;
+        source.height = picture.height;
+        source.getContext('2d').putImageData(picture, 0, 0);
+        context.imageSmoothingEnabled = false;
+        context.drawImage(source, 0, 0, Math.round(picture.width * ratio),
+                          Math.round(picture.height * ratio));
+    }
+
+    function showPicture(image) {
+        picture = image;
+        drawPicture();
+    }
+
+    function describePicture(description) {
+        const canvas = $('Image1');
+        if (description) {
+            canvas.setAttribute('aria-label', description);
+            canvas.removeAttribute('aria-hidden');
+        }
+    }
+
+    // Resolves once a frame with the picture's new place has been drawn, or after FrameWait.
+    function repaintPicture() {
+        return new Promise((resolve) => {
+            const timer = setTimeout(resolve, FrameWait);
+            requestAnimationFrame(() => {
+                // The frame is drawn after its callbacks; a task runs after that.
+                setTimeout(() => {
+                    clearTimeout(timer);
+                    resolve();
+                }, 0);
+            });
+        });
+    }
+
+    function messageBox(kind, title, text) {
+        return new Promise((resolve) => {
+            const box = document.createElement('dialog');
+            box.className = 'box';
+            box.dataset.kind = BoxKinds[kind] || 'notice';
+            box.innerHTML =
+                '<div class="box-bar"><span class="box-title" id="box-title"></span>' +
+                '<button class="box-close" type="button" aria-label="閉じる"></button></div>' +
+                '<div class="box-body"><p class="box-text" id="box-text"></p></div>' +
+                '<div class="box-buttons"><button class="box-ok" type="button">OK</button></div>';
+            box.setAttribute('aria-labelledby', 'box-title');
+            box.setAttribute('aria-describedby', 'box-text');
+            if (kind !== 0) {
+                const icon = document.createElement('div');
+                icon.className = 'box-icon';
+                icon.setAttribute('role', 'img');
+                icon.setAttribute('aria-label', kind === 2 ? 'エラー' : '情報');
+                box.querySelector('.box-body').prepend(icon);
+            }
+            if (kind === 2)
+                box.setAttribute('role', 'alertdialog');
+            box.querySelector('.box-title').textContent = title;
+            // A lone carriage return is a line break too.
+            box.querySelector('.box-text').textContent = text.replace(/\r\n?/g, '\n');
+            const ok = box.querySelector('.box-ok');
+            ok.addEventListener('click', () => box.close());
+            box.querySelector('.box-close').addEventListener('click', () => box.close());
+            box.addEventListener('close', () => {
+                box.remove();
+                focusFirstButtonIfNone();
+                resolve();
+            });
+            document.body.append(box);
+            box.showModal();
+            ok.focus();
+        });
+    }
+
+    // Every outcome but the bytes is told by its kind, and C++ words it.
+    async function fetchPicture(url, maxBytes) {
+        const controller = new AbortController();
+        let timer = 0;
+        let stalled = false;
+        const arm = () => {
+            clearTimeout(timer);
+            timer = setTimeout(() => {
+                stalled = true;
+                controller.abort();
+            }, StallWait);
+        };
+        const failed = (error) =>
+            (stalled ? { outcome: 3 } : { outcome: 4, message: String(error && error.message || error) });
+        arm();
+        try {
+            let response;
+            try {
+                response = await fetch(url, { cache: 'no-store', signal: controller.signal });
+            } catch (error) {
+                return failed(error);
+            }
+            if (!response.ok) {
+                controller.abort();
+                return { outcome: 1, status: response.status };
+            }
+            // Twice: a server may announce one length and send more.
+            if (Number(response.headers.get('Content-Length')) > maxBytes) {
+                controller.abort();
+                return { outcome: 2 };
+            }
+            const chunks = [];
+            let total = 0;
+            if (response.body) {
+                const reader = response.body.getReader();
+                for (;;) {
+                    arm();
+                    let part;
+                    try {
+                        part = await reader.read();
+                    } catch (error) {
+                        return failed(error);
+                    }
+                    if (part.done)
+                        break;
+                    total += part.value.length;
+                    if (total > maxBytes) {
+                        controller.abort();
+                        return { outcome: 2 };
+                    }
+                    chunks.push(part.value);
+                }
+            }
+            const bytes = new Uint8Array(total);
+            let at = 0;
+            for (const chunk of chunks) {
+                bytes.set(chunk, at);
+                at += chunk.length;
+            }
+            return { outcome: 0, bytes };
+        } finally {
+            clearTimeout(timer);
+        }
+    }
+
+    function closeWindow() {
+        closed = true;
+    }
+
+    // What stands for the end of the program: the window leaves and a new game is offered.
+    function leavePage() {
+        const form = $('frame');
+        if (form)
+            form.remove();
+        $('closed').hidden = false;
+        $('restart').focus();
+    }
+
+    // On a screen narrower than the window the whole window shrinks to fit; otherwise the
+    // browser's zoom is the density setting.
+    function fit() {
+        const frame = $('frame');
+        const form = $('Form12');
+        if (!form)
+            return;
+        const width = form.offsetWidth;
+        const height = form.offsetHeight;
+        scale = Math.min(1, document.documentElement.clientWidth / width);
+        form.style.transform = scale < 1 ? `scale(${scale})` : '';
+        frame.style.width = `${width * scale}px`;
+        frame.style.height = `${height * scale}px`;
+        drawPicture();
+    }
+
+    function watchPixelRatio() {
+        const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+        query.addEventListener('change', () => {
+            drawPicture();
+            watchPixelRatio();
+        }, { once: true });
+    }
+
+    function start() {
+        Controls.forEach((id, control) => {
+            const element = $(id);
+            if (control < 3) {
+                // A press that waited runs only if its button is still there to press.
+                element.addEventListener('click', () => enqueue(() => (usable(element) ? enter(control) : undefined)));
+            } else {
+                element.addEventListener('click', () => choose(control));
+            }
+        });
+        document.addEventListener('keydown', onKeyDown);
+        $('MainMenu1').addEventListener('focusout', onFocusOut);
+        $('restart').addEventListener('click', () => location.reload());
+        window.addEventListener('focus', focusFirstButtonIfNone);
+        document.addEventListener('visibilitychange', () => {
+            if (document.visibilityState === 'visible')
+                focusFirstButtonIfNone();
+        });
+        window.addEventListener('resize', fit);
+        watchPixelRatio();
+        fit();
+        focusFirstButtonIfNone();
+        setPending(0);
+        document.body.dataset.ready = '';
+    }
+
+    start();
+
+    return {
+        moduleReady: markReady,
+        setText, showButton, setMenuItem, wantsAccessKeys, applicationTitle, movePicture,
+        showPicture, describePicture, repaintPicture, messageBox, fetchPicture, closeWindow,
+    };
+})();
+
+// main has made the window when postRun runs; the clicks that waited go in from then on.
+Module.postRun = [() => Potemu.moduleReady()];

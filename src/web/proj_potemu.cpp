@@ -1,0 +1,25 @@
+// Creates the window when the page has loaded the module; from then on the page's queue
+// hands in one click at a time.
+#include "TForm12.h"
+
+#include <emscripten.h>
+
+namespace {
+
+TForm12 *Form12 = nullptr;
+
+} // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void potemu_click(int control)
+{
+    if (Form12 != nullptr && control >= 0 && control <= static_cast<int>(Control::N2))
+        Form12->click(static_cast<Control>(control));
+}
+
+// The runtime stays after main returns, and with it the window.
+int main()
+{
+    static TForm12 form;
+    Form12 = &form;
+    return 0;
+}

@@ -115,8 +115,9 @@ TEST_CASE("every good file of the suite decodes as its reference shows it")
             readPpm(References / fs::path(reference).filename().replace_extension(".ppm"));
         REQUIRE(decoded.width == wanted.width);
         REQUIRE(decoded.height == wanted.height);
-        // Scaling five or six bits to eight may round either way; everything else is exact.
-        const int tolerance = file.find("rgb16") != std::string::npos ? 8 : 0;
+        // Five or six bits scaled exactly to eight may round either way, by one step; a reader
+        // that only shifts them is up to seven steps too dark. Everything else is exact.
+        const int tolerance = file.find("rgb16") != std::string::npos ? 1 : 0;
         for (std::size_t i = 0; i < wanted.pixels.size(); ++i) {
             if (channelDistance(decoded.pixels[i], wanted.pixels[i]) > tolerance)
                 FAIL("pixel ", i % static_cast<std::size_t>(wanted.width), ",",

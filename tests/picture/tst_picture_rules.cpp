@@ -8,6 +8,7 @@
 #include <doctest/doctest.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -50,6 +51,34 @@ Bytes with(Bytes bytes, std::size_t at, std::initializer_list<std::uint8_t> patc
     return bytes;
 }
 
+// Red, green and blue masks where both the 40-byte header's and the v4 and v5 headers' are.
+Bytes withMasks(Bytes bytes, std::uint32_t red, std::uint32_t green, std::uint32_t blue)
+{
+    std::size_t at = 54;
+    for (const std::uint32_t mask : {red, green, blue})
+        for (int i = 0; i < 4; ++i)
+            bytes[at++] = static_cast<std::uint8_t>(mask >> (8 * i));
+    return bytes;
+}
+
+// The reason a file is refused, or its size and the colour of its top-left pixel, then of its
+// bottom-right one where that is another.
+std::string outcome(const Bytes &bytes)
+{
+    try {
+        const Picture picture = decodeBitmap(bytes);
+        std::ostringstream out;
+        out << picture.width << "x" << picture.height << std::hex;
+        if (!picture.isEmpty())
+            out << " " << picture.pixel(0, 0);
+        if (picture.width * picture.height > 1)
+            out << " " << picture.pixel(picture.width - 1, picture.height - 1);
+        return out.str();
+    } catch (const PictureError &error) {
+        return error.what();
+    }
+}
+
 } // namespace
 
 TEST_CASE("files are refused for what they lack, and taken when nothing is missing")
@@ -58,7 +87,7 @@ TEST_CASE("files are refused for what they lack, and taken when nothing is missi
     const Bytes eightBit = raw(4, 4, 8, Rgb, Bytes(16, 0), 2);
     const Bytes masked = raw(1, 1, 32, Bitfields, Bytes(12 + 4, 0));
     struct Row {
-        const char *name;
+        std::string name;
         Bytes bytes;
         std::string reason; // empty: decodes
     };
@@ -80,8 +109,6 @@ TEST_CASE("files are refused for what they lack, and taken when nothing is missi
         {"257 colours", raw(1, 1, 8, Rgb, OneRow, 257), "colour table too large"},
         {"4 billion colours", with(raw(1, 1, 24, Rgb, OneRow), 46, {0xff, 0xff, 0xff, 0xff}),
          "colour table cut short"},
-        // The masks of the v4 and v5 headers are inside them, so none follow.
-        {"v5 bit fields", cut(raw(1, 1, 32, Bitfields, OneRow, 0, 124), 14 + 124 + 4), ""},
         {"12-byte header",
          cut(with(raw(1, 1, 24, Rgb, OneRow, 0, 12), 18, {1, 0, 1, 0, 1, 0, 24}), 14 + 12 + 4), ""},
         // Pixels promised before the colour table ends are read after it.
@@ -112,11 +139,41 @@ TEST_CASE("files are refused for what they lack, and taken when nothing is missi
         CHECK(decodeReason(withHeaderSize(size)) != "not a bitmap: unknown header");
 }
 
+TEST_CASE("the header's variants decide where the pixels and their masks are read")
+{
+    // One 32-bit pixel whose bytes differ, so that each mask picks out a byte of its own.
+    const Bytes pixel = {0x11, 0x22, 0x33, 0x44};
+    struct Row {
+        std::string name;
+        Bytes bytes;
+        std::string outcome;
+    };
+    const Row rows[] = {
+        // The masks of the v4 and v5 headers are inside them, so none follow. In the order
+        // blue, green, red they differ from the defaults, which would give ff332211.
+        {"v4 bit fields",
+         withMasks(raw(1, 1, 32, Bitfields, pixel, 0, 108), 0x000000ff, 0x0000ff00, 0x00ff0000),
+         "1x1 ff112233"},
+        {"v5 bit fields",
+         withMasks(raw(1, 1, 32, Bitfields, pixel, 0, 124), 0x000000ff, 0x0000ff00, 0x00ff0000),
+         "1x1 ff112233"},
+        {"40-byte header, bit fields after it",
+         withMasks(
+             raw(1, 1, 32, Bitfields, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x11, 0x22, 0x33, 0x44}),
+             0x000000ff, 0x0000ff00, 0x00ff0000),
+         "1x1 ff112233"},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(row.name);
+        CHECK(outcome(row.bytes) == row.outcome);
+    }
+}
+
 TEST_CASE("a header that promises too many pixels fails before anything is allocated")
 {
     const Bytes pixels(16, 0);
     struct Row {
-        const char *name;
+        std::string name;
         Bytes bytes;
     };
     // 100000 x 100000 pixels would be 40 GB as shown, in a file of a few bytes.

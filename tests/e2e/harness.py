@@ -18,6 +18,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 from dataclasses import dataclass
 
@@ -659,25 +660,39 @@ class Weston(BusSession):
 
     @contextlib.contextmanager
     def debug_stream(self, name):
-        """Records one of weston's debug streams; yields a list that holds its lines once
-        the block has ended."""
+        """Records one of weston's debug streams as it comes: yields a list that grows by
+        its lines while the block runs."""
         lines = []
         recorder = self.start(["weston-debug", name], stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, text=True)
+        reader = threading.Thread(target=lambda: lines.extend(recorder.stdout), daemon=True)
+        reader.start()
         try:
-            time.sleep(0.3)  # subscribed
             yield lines
         finally:
             recorder.terminate()
-            out, _ = recorder.communicate(5)
-            lines.extend(out.splitlines())
+            recorder.wait(5)
+            reader.join(5)
+
+    def wait_subscribed(self, lines):
+        """Returns once a stream has shown a line. An idle compositor writes nothing, so a
+        client of its own commits frames until then: a late subscriber would miss commits."""
+        painter = self.start(["weston-simple-shm"], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+        try:
+            wait_for(lambda: lines, 10, "weston's debug stream to show the first line")
+        finally:
+            painter.terminate()
+            painter.wait(5)
 
     def views(self):
         """Where weston shows each window, by title: (left, top, right, bottom)."""
-        with self.debug_stream("scene-graph") as lines:
-            time.sleep(0.2)
+        # The scene graph comes as one dump, and the stream ends after it.
+        dump = self.start(["weston-debug", "scene-graph"], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, text=True)
+        out, _ = dump.communicate(timeout=10)
         views, title = {}, None
-        for line in lines:
+        for line in out.splitlines():
             named = re.search(r"top-level window '(.*?)'", line)
             if named:
                 title = named.group(1)
@@ -697,7 +712,8 @@ class Weston(BusSession):
                 event = json.loads(line)
             except ValueError:
                 continue
-            if event.get("type") == "weston_surface" and f"'{title}'" in event.get("desc", ""):
+            named = f"'{title}'" in (event.get("desc") or "")
+            if event.get("type") == "weston_surface" and named:
                 surfaces.add(event["id"])
             elif event.get("N") == "core_commit_damage" and event.get("ws") in surfaces:
                 seconds, nanoseconds = event["T"]

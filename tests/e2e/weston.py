@@ -114,16 +114,17 @@ class AccessibleGame(Program):
         return wait_for(condition, timeout, what)
 
 
-def check_shake(commits, slack):
+def shake_in(commits, slack):
     """Three moved positions, each committed about a pause after the one before: a run of
     four commits 40 ms apart, 24, 16, 24 and back to 32, none more than `slack` ms early.
-    Sent together when the handler returns, they would come within a millisecond."""
+    Sent together when the handler returns, they would come within a millisecond. The
+    gaps of that run, or None."""
     gaps = [later - earlier for earlier, later in zip(commits, commits[1:])]
     for start in range(len(gaps) - 2):
         run = gaps[start:start + 3]
         if all(40 - slack <= gap <= 80 for gap in run):
             return run
-    raise AssertionError(f"no three commits about 40 ms apart; gaps {[round(g, 1) for g in gaps]}")
+    return None
 
 
 def test(binary, xwayland):
@@ -142,12 +143,20 @@ def test(binary, xwayland):
 
             step("a touch, on the compositor's timeline")
             with weston.debug_stream("timeline") as timeline:
+                weston.wait_subscribed(timeline)
                 game.press(game.parts()["buttons"][1])
                 game.expect("picture 02 after the touch",
                             lambda: game.picture() not in ("", called))
-                time.sleep(0.2)  # the last commit
-            # Xwayland commits what the program drew at weston's next frame.
-            gaps = check_shake(weston.commits(timeline, TITLE), REFRESH_MS if xwayland else 2)
+                # Xwayland commits what the program drew at weston's next frame.
+                slack = REFRESH_MS if xwayland else 2
+                commits = []
+
+                def shake_committed():
+                    commits[:] = weston.commits(timeline, TITLE)
+                    return shake_in(commits, slack)
+
+                gaps = wait_for(shake_committed, 5, lambda: "three commits about 40 ms apart; "
+                                f"gaps {[round(b - a, 1) for a, b in zip(commits, commits[1:])]}")
             print(f"the shake's commits came {[round(gap, 1) for gap in gaps]} ms apart")
 
             step("the credits box")

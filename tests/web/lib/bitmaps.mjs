@@ -1,0 +1,62 @@
+// Solid-colour test pictures, one colour per picture number, so that a canvas pixel tells
+// which picture shows.
+export const PICTURE_WIDTH = 210;
+export const PICTURE_HEIGHT = 180;
+
+// The same colours as the desktop end-to-end tests use.
+export const PICTURE_COLOURS = {
+    1: [220, 40, 40], 2: [40, 170, 60], 3: [40, 70, 220], 4: [240, 210, 30],
+    5: [200, 40, 200], 6: [30, 200, 210], 7: [250, 130, 20], 8: [110, 40, 160],
+    9: [20, 90, 40], 10: [120, 70, 30],
+};
+export const WHITE = [255, 255, 255];
+
+// A 24-bit bottom-up bitmap with a 40-byte header. `declaredHeight` lets a header lie.
+export function solidBitmap([red, green, blue], width = PICTURE_WIDTH, height = PICTURE_HEIGHT,
+                            declaredHeight = height) {
+    const stride = (width * 3 + 3) & ~3;
+    const pixelsAt = 14 + 40;
+    const bytes = Buffer.alloc(pixelsAt + stride * height);
+    bytes.write('BM', 0, 'latin1');
+    bytes.writeUInt32LE(bytes.length, 2);
+    bytes.writeUInt32LE(pixelsAt, 10);
+    bytes.writeUInt32LE(40, 14);
+    bytes.writeInt32LE(width, 18);
+    bytes.writeInt32LE(declaredHeight, 22);
+    bytes.writeUInt16LE(1, 26);
+    bytes.writeUInt16LE(24, 28);
+    bytes.writeUInt32LE(stride * height, 34);
+    bytes.writeUInt32LE(2835, 38);
+    bytes.writeUInt32LE(2835, 42);
+    for (let y = 0; y < height; ++y) {
+        for (let x = 0; x < width; ++x) {
+            const at = pixelsAt + y * stride + x * 3;
+            bytes[at] = blue;
+            bytes[at + 1] = green;
+            bytes[at + 2] = red;
+        }
+    }
+    return bytes;
+}
+
+export function pictureBitmap(number) {
+    return solidBitmap(PICTURE_COLOURS[number]);
+}
+
+// 0 for white, the picture number of a test colour, or null for anything else.
+export function pictureNumber(rgb) {
+    if (!rgb)
+        return null;
+    const same = (a, b) => a.every((value, i) => Math.abs(value - b[i]) <= 2);
+    if (same(rgb, WHITE))
+        return 0;
+    for (const [number, colour] of Object.entries(PICTURE_COLOURS)) {
+        if (same(rgb, colour))
+            return Number(number);
+    }
+    return null;
+}
+
+export function pictureFile(number) {
+    return `potemu${String(number).padStart(2, '0')}.bmp`;
+}

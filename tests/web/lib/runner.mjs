@@ -1,0 +1,140 @@
+// A tiny runner: each scenario gets fresh pages in the engine, and a failure prints what
+// the browser's console said.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { launch } from './engines.mjs';
+import { Game } from './game.mjs';
+
+export class Skip extends Error {}
+
+class Context {
+    constructor(runner, scenario) {
+        this.runner = runner;
+        this.engine = runner.engine;
+        this.server = runner.server;
+        this.scenario = scenario;
+        this.pages = [];
+    }
+
+    async browser(lang = 'ja') {
+        return this.runner.browser(lang);
+    }
+
+    // A fresh page on a fresh copy of the site, loaded and ready.
+    async open({ lang = 'ja', mobile, name = this.scenario.name, load = true } = {}) {
+        const browser = await this.browser(lang);
+        const page = await browser.newPage({ mobile });
+        this.pages.push(page);
+        const game = new Game(this, page, this.server.site(name));
+        if (load)
+            await game.load();
+        return game;
+    }
+
+    // A check this engine can't show: said, not faked.
+    skip(check, reason) {
+        this.runner.record(this.scenario.name, check, `skipped: ${reason}`);
+        console.log(`    - skipped ${check}: ${reason}`);
+    }
+
+    how(check, method) {
+        this.runner.record(this.scenario.name, check, method);
+    }
+
+    log(text) {
+        console.log(`    ${text}`);
+    }
+
+    async screenshot(game, name) {
+        const file = path.join(this.runner.shots, `${this.engine}-${name}.png`);
+        await game.page.screenshot(file);
+        this.runner.screenshots.push(file);
+        console.log(`    screenshot: ${file}`);
+        return file;
+    }
+}
+
+export class Runner {
+    constructor({ engine, server, tmp, only }) {
+        this.engine = engine;
+        this.server = server;
+        this.tmp = tmp;
+        this.only = only;
+        this.browsers = new Map();
+        this.records = [];
+        this.screenshots = [];
+        this.shots = path.join(tmp, 'screenshots');
+        fs.mkdirSync(this.shots, { recursive: true });
+    }
+
+    async browser(lang) {
+        if (!this.browsers.has(lang))
+            this.browsers.set(lang, launch(this.engine, { lang, tmp: this.tmp }));
+        return this.browsers.get(lang);
+    }
+
+    record(scenario, check, method) {
+        this.records.push({ scenario, check, method });
+    }
+
+    async run(scenarios) {
+        const counts = { passed: 0, failed: 0, skipped: 0 };
+        for (const scenario of scenarios) {
+            if (this.only && !this.only.test(scenario.name))
+                continue;
+            if (scenario.engines && !scenario.engines.includes(this.engine)) {
+                console.log(`skip ${scenario.name}: ${scenario.why}`);
+                this.record(scenario.name, '(whole scenario)', `skipped: ${scenario.why}`);
+                ++counts.skipped;
+                continue;
+            }
+            const t = new Context(this, scenario);
+            const started = Date.now();
+            console.log(`run  ${scenario.name}`);
+            let failure = null;
+            try {
+                await withTimeout(scenario.run(t), scenario.timeout ?? 150000, scenario.name);
+                for (const page of t.pages) {
+                    const errors = await page.pageErrors();
+                    assert.deepEqual(errors, [], 'the page threw or logged errors');
+                }
+            } catch (error) {
+                failure = error;
+            }
+            const seconds = ((Date.now() - started) / 1000).toFixed(1);
+            if (failure instanceof Skip) {
+                console.log(`skip ${scenario.name}: ${failure.message}`);
+                ++counts.skipped;
+            } else if (failure) {
+                ++counts.failed;
+                console.log(`FAIL ${scenario.name} (${seconds} s): ${failure.stack || failure}`);
+                for (const page of t.pages) {
+                    const output = await page.consoleOutput().catch(() => []);
+                    console.log(`  the browser's console:${output.length ? '' : ' (empty)'}`);
+                    for (const line of output)
+                        console.log(`    | ${line}`);
+                }
+            } else {
+                ++counts.passed;
+                console.log(`ok   ${scenario.name} (${seconds} s)`);
+            }
+            for (const page of t.pages)
+                await page.close();
+        }
+        return counts;
+    }
+
+    async close() {
+        for (const browser of this.browsers.values())
+            await (await browser.catch(() => null))?.close().catch(() => {});
+    }
+}
+
+function withTimeout(promise, ms, what) {
+    let timer;
+    return Promise.race([
+        promise.finally(() => clearTimeout(timer)),
+        new Promise((_, reject) => { timer = setTimeout(() => reject(new Error(`${what} took over ${ms / 1000} s`)), ms); }),
+    ]);
+}

@@ -1,0 +1,101 @@
+// The browser scenarios for the web build, in one engine:
+//   node run.mjs --engine chromium|firefox|webkit --site build-web/site [--only REGEX]
+// Exits 77 when the engine isn't installed, 1 when a scenario fails.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { parseArgs } from 'node:util';
+import { missingBinaries } from './lib/engines.mjs';
+import { Runner } from './lib/runner.mjs';
+import { TestServer } from './lib/server.mjs';
+import boxes from './scenarios/boxes.mjs';
+import devices from './scenarios/devices.mjs';
+import input from './scenarios/input.mjs';
+import pictures from './scenarios/pictures.mjs';
+import story from './scenarios/story.mjs';
+
+const SKIPPED = 77;
+const SCENARIOS = [...story, ...boxes, ...input, ...pictures, ...devices];
+
+// Whether the engine's own Enter and Space on a focused button click it, in a page of our
+// own, outside and inside a modal dialog.
+const PROBE = `<!doctype html><meta charset="utf-8"><title>keys</title>
+<button id="outside">outside</button><dialog id="box"><button id="inside">inside</button></dialog>
+<script>window.clicks = []; for (const b of document.querySelectorAll('button')) b.onclick = () => clicks.push(b.id);</script>`;
+
+async function probeKeys(runner, server) {
+    const browser = await runner.browser('ja');
+    const page = await browser.newPage();
+    const keys = {};
+    try {
+        await page.goto(server.page('keys.html', PROBE));
+        for (const [name, key] of [['enter', 'Enter'], ['space', 'Space']]) {
+            for (const where of ['outside', 'inside']) {
+                await page.evaluate(id => {
+                    window.clicks = [];
+                    const box = document.getElementById('box');
+                    if (id === 'inside' && !box.open)
+                        box.showModal();
+                    document.getElementById(id).focus();
+                }, where);
+                await page.press(key);
+                await new Promise(resolve => setTimeout(resolve, 100));
+                keys[where === 'outside' ? name : `${name}InDialog`] = (await page.evaluate(() => window.clicks)).length > 0;
+                if (where === 'inside')
+                    await page.evaluate(() => document.getElementById('box').close());
+            }
+        }
+    } finally {
+        await page.close();
+    }
+    return keys;
+}
+
+async function main() {
+    const { values } = parseArgs({ options: {
+        engine: { type: 'string' }, site: { type: 'string' }, only: { type: 'string' }, keep: { type: 'boolean' },
+    } });
+    const engine = values.engine;
+    if (!['chromium', 'firefox', 'webkit'].includes(engine)) {
+        console.error('usage: node run.mjs --engine chromium|firefox|webkit --site DIR [--only REGEX]');
+        return 2;
+    }
+    const missing = missingBinaries(engine);
+    if (missing.length) {
+        console.log(`skip: ${engine} is not installed (${missing.join(', ')})`);
+        return SKIPPED;
+    }
+    const site = path.resolve(values.site || '');
+    if (!fs.existsSync(path.join(site, 'index.html'))) {
+        console.error(`no built site at ${site}: build it with ./potemu web`);
+        return 1;
+    }
+    const tmp = fs.mkdtempSync(path.join(os.tmpdir(), `potemu-web-${engine}-`));
+    console.log(`engine ${engine}, site ${site}, temporary folder ${tmp}`);
+    const server = await new TestServer(site, { instrument: engine === 'webkit' }).start();
+    const runner = new Runner({ engine, server, tmp, only: values.only ? new RegExp(values.only) : null });
+    let counts;
+    try {
+        runner.keys = await probeKeys(runner, server);
+        console.log(`browser ${(await runner.browser('ja')).version}; Enter/Space click a focused button: ${JSON.stringify(runner.keys)}`);
+        counts = await runner.run(SCENARIOS);
+    } finally {
+        await runner.close();
+        await server.stop();
+        for (const entry of fs.readdirSync(tmp)) {
+            if (entry.includes('-profile-'))
+                fs.rmSync(path.join(tmp, entry), { recursive: true, force: true });
+        }
+    }
+    console.log(`\nhow each check ran in ${engine}:`);
+    for (const { scenario, check, method } of runner.records)
+        console.log(`  ${scenario} / ${check}: ${method}`);
+    console.log(`screenshots in ${runner.shots}`);
+    console.log(`\n${counts.passed} passed, ${counts.failed} failed, ${counts.skipped} skipped`);
+    return counts.failed ? 1 : 0;
+}
+
+main().then(code => process.exit(code), error => {
+    console.error(error.stack || error);
+    process.exit(1);
+});

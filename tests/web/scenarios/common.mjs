@@ -1,0 +1,157 @@
+// What the scenarios share: the captions, the ways to reach each state, and page probes.
+import assert from 'node:assert/strict';
+import { STORY } from '../lib/story.mjs';
+
+export { STORY };
+export const TALK = 'おはなしする';
+export const TOUCH = 'さわる';
+export const BOIL = '煮る';
+export const EAT = 'たべる';
+export const ALARM = STORY.alarmCaption;
+export const FALLEN = 'ぽてむが…';
+export const CALL = STORY.call;
+export const EATEN_FAREWELL = 'みんなぽてむをたべよう！';
+export const MEETING = [TALK, TOUCH, null];
+
+// The ways to reach each state, from a page at its start; each builds on the one before.
+export const reach = {
+    async meeting(game) {
+        return game.expect(await game.click(3), { buttons: MEETING, line: STORY.calls, picture: 1 }, 'after the call');
+    },
+    async alarm(game) {
+        await reach.meeting(game);
+        await game.clickTimes(2, 29);
+        await game.click(2);
+        await game.notice('たいへん！');
+        return game.expectNow({ buttons: [null, null, ALARM], line: '！', picture: 4 }, 'in the alarm');
+    },
+    async aftermath(game) {
+        await reach.alarm(game);
+        return game.expect(await game.click(3), { buttons: [null, null, FALLEN], line: STORY.dots, picture: 5 }, 'in the aftermath');
+    },
+    async silent(game) {
+        await reach.aftermath(game);
+        return game.expect(await game.click(3), { buttons: MEETING, line: STORY.dots, picture: 6 }, 'silent');
+    },
+    async boilOffered(game) {
+        await reach.meeting(game);
+        await game.clickTimes(1, 20);
+        return game.expectNow({ buttons: [TALK, BOIL, null], line: STORY.talkLines, picture: STORY.talkPictures }, 'offered to boil');
+    },
+    async boiling(game) {
+        await reach.boilOffered(game);
+        return game.expect(await game.click(2), { buttons: [TALK, BOIL, null], line: STORY.dots, picture: 7 }, 'boiling');
+    },
+    async cooked(game) {
+        await reach.boiling(game);
+        await game.clickTimes(2, 19);
+        await game.click(2);
+        await game.notice('たべごろだね');
+        return game.expectNow({ buttons: [TALK, EAT, null], line: 'ぐつぐつ', picture: 8 }, 'cooked');
+    },
+    async eaten(game) {
+        await reach.cooked(game);
+        await game.click(2);
+        await game.notice('ごちそうさま');
+        return game.expectNow({ buttons: [null, null, null], line: STORY.blank, picture: 10 }, 'eaten');
+    },
+};
+
+// Rectangles relative to #client, and what else the layout checks need.
+export function measure() {
+    const $ = id => document.getElementById(id);
+    const client = $('client').getBoundingClientRect();
+    const rect = id => {
+        const e = $(id);
+        if (!e)
+            return null;
+        const r = e.getBoundingClientRect();
+        return { left: r.left - client.left, top: r.top - client.top, width: r.width, height: r.height };
+    };
+    const form = $('Form12').getBoundingClientRect();
+    const canvas = $('Image1');
+    const style = getComputedStyle($('Form12'));
+    return {
+        client: { left: client.left, top: client.top, width: client.width, height: client.height },
+        form: { left: form.left, top: form.top, right: form.right, bottom: form.bottom, width: form.width },
+        menubar: $('MainMenu1').getBoundingClientRect().toJSON(),
+        Image1: rect('Image1'), meslabel: rect('meslabel'),
+        Button1: rect('Button1'), Button2: rect('Button2'), Button3: rect('Button3'),
+        backing: { width: canvas.width, height: canvas.height },
+        transform: style.transform,
+        viewport: { width: innerWidth, height: innerHeight },
+        ratio: devicePixelRatio,
+        title: document.title,
+        buttonFont: getComputedStyle($('Button3')).fontSize,
+        buttonFamily: getComputedStyle($('Button3')).fontFamily,
+        labelWeight: getComputedStyle($('meslabel')).fontWeight,
+        labelWrap: getComputedStyle($('meslabel')).whiteSpace,
+        menu: ['N1', 'N2'].map(id => ({ text: $(id).textContent, underlined: $(id).querySelector('u')?.textContent ?? null,
+                                        role: $(id).getAttribute('role'), tabIndex: $(id).tabIndex })),
+        menubarRole: $('MainMenu1').getAttribute('role'),
+    };
+}
+
+export function near(actual, expected, what, tolerance = 0.5) {
+    assert.ok(Math.abs(actual - expected) <= tolerance, `${what} is ${actual}, expected ${expected} ± ${tolerance}`);
+}
+
+export function sameRect(actual, expected, what, scale = 1, tolerance = 0.5) {
+    assert.ok(actual, `${what} is missing`);
+    for (const side of ['left', 'top', 'width', 'height'])
+        near(actual[side], expected[side] * scale, `${what}'s ${side}`, tolerance);
+}
+
+// The open box's centre against the viewport's.
+export async function boxCentring(game) {
+    return game.page.evaluate(() => {
+        const box = document.querySelector('dialog[open]').getBoundingClientRect();
+        return { dx: box.left + box.width / 2 - innerWidth / 2, dy: box.top + box.height / 2 - innerHeight / 2,
+                 width: box.width, height: box.height };
+    });
+}
+
+export async function expectCentred(game, what) {
+    const c = await boxCentring(game);
+    assert.ok(Math.abs(c.dx) <= 1 && Math.abs(c.dy) <= 1,
+              `${what} is off the viewport's centre by (${c.dx.toFixed(2)}, ${c.dy.toFixed(2)}) px`);
+    return c;
+}
+
+// Records every change of the picture's left edge, every animation frame's view of it, and
+// the largest queue seen, from now on.
+export async function watchPicture(game) {
+    await game.page.evaluate(() => {
+        const image = document.getElementById('Image1');
+        const watch = window.__watch = { moves: [], frames: [], maxPending: 0 };
+        let last = image.style.left;
+        new MutationObserver(() => {
+            if (image.style.left !== last) {
+                last = image.style.left;
+                watch.moves.push([parseFloat(last), performance.now()]);
+            }
+        }).observe(image, { attributes: true, attributeFilter: ['style'] });
+        new MutationObserver(() => {
+            watch.maxPending = Math.max(watch.maxPending, Number(document.body.dataset.pending));
+        }).observe(document.body, { attributes: true, attributeFilter: ['data-pending'] });
+        const frame = now => {
+            watch.frames.push([parseFloat(getComputedStyle(image).left), now]);
+            requestAnimationFrame(frame);
+        };
+        requestAnimationFrame(frame);
+    });
+}
+
+export async function watched(game) {
+    return game.page.evaluate(() => {
+        const w = window.__watch;
+        const result = { moves: w.moves, frames: w.frames, maxPending: w.maxPending };
+        w.moves = [];
+        w.frames = [];
+        w.maxPending = 0;
+        return result;
+    });
+}
+
+// The lefts of one touch's shake; the last is home again.
+export const SHAKE = [24, 16, 24, 32];

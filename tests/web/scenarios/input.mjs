@@ -1,0 +1,175 @@
+// The shake, touches queued during shakes, the keyboard and the access keys.
+import assert from 'node:assert/strict';
+import { ALARM, CALL, MEETING, SHAKE, STORY, TALK, TOUCH, reach, watchPicture, watched } from './common.mjs';
+
+const STEP_MS = 40;
+// performance.now() is coarsened in some engines.
+const CLOCK_SLACK_MS = 1;
+
+function shakes(moves) {
+    return moves.map(([left]) => left);
+}
+
+async function shake(t) {
+    const game = await t.open();
+    await reach.meeting(game);
+    await watchPicture(game);
+    const runs = [];
+    for (let i = 0; i < 3; ++i) {
+        game.expect(await game.click(2), { buttons: MEETING, picture: 2 }, `after touch ${i + 1}`);
+        runs.push(await watched(game));
+    }
+    let framesSeen = true;
+    for (const [i, { moves, frames }] of runs.entries()) {
+        assert.deepEqual(shakes(moves), SHAKE, `touch ${i + 1}'s moves of the picture's left edge`);
+        for (let step = 0; step + 1 < moves.length; ++step) {
+            const held = moves[step + 1][1] - moves[step][1];
+            assert.ok(held >= STEP_MS - CLOCK_SLACK_MS, `touch ${i + 1}'s step ${step + 1} (left ${moves[step][0]}) held ${held.toFixed(1)} ms`);
+        }
+        // Each step reached the screen: an animation frame saw it.
+        for (let step = 0; step + 1 < moves.length; ++step) {
+            const [left, from] = moves[step];
+            const to = moves[step + 1][1];
+            const seen = frames.filter(([l, at]) => at >= from && at <= to && l === left).length;
+            if (!seen)
+                framesSeen = false;
+            if (!seen && t.engine !== 'webkit')
+                assert.fail(`touch ${i + 1}'s step ${step + 1} (left ${left}) was in no animation frame`);
+        }
+    }
+    t.how('shake: step timing', 'MutationObserver on #Image1\'s style, performance.now()');
+    if (framesSeen)
+        t.how('shake: each step in a frame', 'requestAnimationFrame sampling of the computed left');
+    else
+        t.skip('shake: each step in a frame', 'WebKitGTK under Xvfb fired no animation frame during a step; timed by the DOM only');
+    const held = runs.flatMap(({ moves }) => moves.slice(0, -1).map((m, i) => moves[i + 1][1] - m[1]));
+    t.log(`steps held ${Math.min(...held).toFixed(1)} to ${Math.max(...held).toFixed(1)} ms; frames per touch ${runs.map(r => r.frames.length).join(', ')}`);
+}
+
+async function queuedTouches(t) {
+    const game = await t.open();
+    await reach.meeting(game);
+    await watchPicture(game);
+    const started = Date.now();
+    await game.page.clickTimes('#Button2', 20);
+    const sent = Date.now() - started;
+    await game.wait('settled', 30000);
+    game.expect(await game.state(), { buttons: MEETING, picture: 2 }, 'after 20 quick touches');
+    const first = await watched(game);
+    // Twenty whole shakes one after another, none cut into by the next.
+    assert.deepEqual(shakes(first.moves), Array(20).fill(SHAKE).flat(), 'the 20 touches\' shakes');
+    assert.ok(first.maxPending >= 10, `only ${first.maxPending} touches were ever queued at once (sent in ${sent} ms)`);
+    t.log(`20 clicks sent in ${sent} ms, up to ${first.maxPending} queued`);
+    // All twenty counted: nine more are short of the alarm, the tenth brings it.
+    await game.clickTimes(2, 9);
+    game.expect(await game.state(), { buttons: MEETING, picture: 2 }, 'after 29 touches');
+    // The 31st lands while the 30th shakes, on a button that the alarm then hides.
+    await game.page.clickTimes('#Button2', 2);
+    await game.box({ kind: 'notice', text: 'たいへん！' });
+    const after = await game.closeBox();
+    game.expect(after, { buttons: [null, null, ALARM], line: '！', picture: 4 }, 'the alarm');
+    await new Promise(resolve => setTimeout(resolve, 300));
+    const rest = await watched(game);
+    const touches = shakes(rest.moves).filter(left => left === 16).length;
+    assert.equal(touches, 10, 'touches after the first twenty: 9, the alarm\'s, and no shake for the click on the hidden button');
+    t.how('queued touches', `engine pointer, ${t.engine === 'webkit' ? 'one WebDriver actions request' : 'back-to-back mouse clicks'}; counted by the shakes`);
+}
+
+// Tab, Shift+Tab, Enter and Space among the visible buttons.
+async function keyboard(t) {
+    const game = await t.open();
+    const keys = t.runner.keys;
+    let seen = await game.state();
+    assert.equal(seen.focus, 'Button3', 'the focus at start');
+    seen = await game.key('Tab');
+    assert.equal(seen.focus, 'Button3', 'Tab with one button shown wraps to it');
+    seen = await game.key('Tab', ['Shift']);
+    assert.equal(seen.focus, 'Button3', 'Shift+Tab with one button shown wraps to it');
+
+    if (keys.enter) {
+        seen = game.expect(await game.key('Enter'), { buttons: MEETING, line: STORY.calls, picture: 1 }, 'after Enter on the call button');
+        t.how('Enter presses the focused button', 'engine keyboard');
+    } else {
+        t.skip('Enter presses the focused button', 'this engine\'s Enter on a focused button gives no click (probed)');
+        seen = await reach.meeting(game);
+    }
+    // The call hid the focused button: no button holds the focus until Tab.
+    assert.ok(!['Button1', 'Button2', 'Button3'].includes(seen.focus), `the focus is on ${seen.focus} after its button was hidden`);
+    t.how('parked focus after HideButton', 'document.activeElement');
+    const order = [];
+    for (const modifiers of [[], [], [], ['Shift'], ['Shift'], ['Shift']])
+        order.push((await game.key('Tab', modifiers)).focus);
+    assert.deepEqual(order, ['Button1', 'Button2', 'Button1', 'Button2', 'Button1', 'Button2'], 'Tab and Shift+Tab order');
+    t.how('Tab order and wrap', 'engine keyboard, document.activeElement');
+
+    // Focus is on Button2: Space touches.
+    if (keys.space) {
+        await watchPicture(game);
+        const touched = game.expect(await game.key('Space'), { buttons: MEETING, picture: 2 }, 'after Space on さわる');
+        assert.deepEqual(shakes((await watched(game)).moves), SHAKE, 'Space on さわる shook the picture');
+        assert.equal(touched.focus, 'Button2', 'the pressed button keeps the focus');
+        t.how('Space presses the focused button', 'engine keyboard');
+    } else {
+        t.skip('Space presses the focused button', 'this engine\'s Space on a focused button gives no click (probed)');
+    }
+    if (keys.enter) {
+        await game.key('Tab', ['Shift']);
+        const talked = game.expect(await game.key('Enter'), { buttons: MEETING, line: STORY.talkLines, picture: STORY.talkPictures }, 'after Enter on おはなしする');
+        assert.equal(talked.focus, 'Button1');
+    }
+
+    // The menu bar is reached by F10, not by Tab.
+    seen = await game.key('F10');
+    assert.equal(seen.focus, 'N1', 'F10 focuses やめる');
+    assert.equal((await game.key('ArrowRight')).focus, 'N2', 'ArrowRight moves to ちょさくけん');
+    assert.equal((await game.key('ArrowLeft')).focus, 'N1', 'ArrowLeft moves back');
+    assert.equal((await game.key('ArrowRight')).focus, 'N2');
+    if (keys.enter) {
+        const open = await game.key('Enter');
+        assert.equal(open.box?.kind, 'information', 'Enter on ちょさくけん opens the credits');
+        await game.closeBox('Escape');
+        await game.key('F10');
+    }
+    seen = await game.key('Escape');
+    assert.ok(['Button1', 'Button2', 'client', null].includes(seen.focus) && seen.focus !== 'N1' && seen.focus !== 'N2',
+              `Escape leaves the menu bar (focus on ${seen.focus})`);
+    t.how('menu bar keys (F10, arrows, Escape)', 'engine keyboard');
+}
+
+// Alt+Y and Alt+Z under a Japanese browser language, and nothing under English.
+async function accessKeysJapanese(t) {
+    const game = await t.open({ lang: 'ja' });
+    const language = await game.page.evaluate(() => navigator.languages[0]);
+    assert.match(language, /^ja/, 'the browser\'s first language');
+    await reach.meeting(game);
+    const open = await game.key('KeyZ', ['Alt']);
+    assert.equal(open.box?.title, '情報', 'Alt+Z opens the credits');
+    await game.closeBox();
+    game.expect(await game.key('KeyY', ['Alt']), { buttons: [null, null, STORY.bye], line: STORY.bye }, 'after Alt+Y');
+    t.how('access keys, Japanese', `engine keyboard, navigator.languages[0] = ${language}`);
+}
+
+async function accessKeysEnglish(t) {
+    const game = await t.open({ lang: 'en' });
+    const language = await game.page.evaluate(() => navigator.languages[0]);
+    assert.match(language, /^en/, 'the browser\'s first language');
+    const captions = await game.page.evaluate(() => ['N1', 'N2'].map(id => [document.getElementById(id).textContent, !!document.getElementById(id).querySelector('u')]));
+    assert.deepEqual(captions, [[STORY.n1, false], [STORY.n2, false]], 'bare captions under English');
+    await reach.meeting(game);
+    for (const key of ['KeyZ', 'KeyY']) {
+        await game.page.press(key, ['Alt']);
+        await new Promise(resolve => setTimeout(resolve, 200));
+        game.expect(await game.state(), { buttons: MEETING, line: STORY.calls, picture: 1 }, `after Alt+${key.slice(3)} under English`);
+    }
+    // The menu itself still works.
+    assert.equal((await game.menu(2)).box?.title, '情報');
+    t.how('access keys, English', `engine keyboard, navigator.languages[0] = ${language}`);
+}
+
+export default [
+    { name: 'shake', run: shake },
+    { name: 'queued touches', run: queuedTouches },
+    { name: 'keyboard', run: keyboard },
+    { name: 'access keys under Japanese', run: accessKeysJapanese },
+    { name: 'no access keys under English', run: accessKeysEnglish },
+];

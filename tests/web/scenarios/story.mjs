@@ -1,0 +1,208 @@
+// The start, the call, both paths of the story state by state, the farewells, the closed
+// state and the credits.
+import assert from 'node:assert/strict';
+import { readLayout } from '../lib/story.mjs';
+import {
+    ALARM, BOIL, CALL, EAT, EATEN_FAREWELL, FALLEN, MEETING, STORY, TALK, TOUCH,
+    expectCentred, measure, near, reach, sameRect,
+} from './common.mjs';
+
+const LAYOUT = readLayout();
+
+async function layoutAndStart(t) {
+    const game = await t.open();
+    const m = await game.page.evaluate(measure);
+    assert.equal(m.title, STORY.title, 'the document title');
+    near(m.client.width, LAYOUT.client.width, 'the client area\'s width');
+    near(m.client.height, LAYOUT.client.height, 'the client area\'s height');
+    sameRect(m.Image1, LAYOUT.Image1, 'Image1');
+    sameRect(m.Button3, LAYOUT.Button3, 'Button3');
+    near(m.meslabel.left, LAYOUT.labelLeft, 'the label\'s left');
+    near(m.meslabel.top, LAYOUT.labelTop, 'the label\'s top');
+    assert.ok(m.meslabel.width > 0 && m.meslabel.width <= LAYOUT.client.width - LAYOUT.labelLeft + 0.5,
+              `the label is ${m.meslabel.width} px wide`);
+    assert.ok(m.menubar.bottom <= m.client.top + 0.5, 'the menu bar sits above the client area');
+    assert.equal(m.menubarRole, 'menubar');
+    near(m.form.left + m.form.width / 2, m.viewport.width / 2, 'the window\'s centre', 1);
+    assert.equal(m.transform, 'none', 'the window is not scaled on a wide screen');
+    assert.deepEqual(m.backing, { width: LAYOUT.Image1.width, height: LAYOUT.Image1.height }, 'the canvas\'s backing store at ratio 1');
+    assert.equal(m.buttonFont, `${LAYOUT.fontPixels}px`, 'the buttons\' font size');
+    assert.match(m.buttonFamily, /^"?Tahoma"?,/, 'the buttons\' fonts start with Tahoma');
+    assert.ok(Number(m.labelWeight) >= 700, `the label's weight is ${m.labelWeight}`);
+    assert.deepEqual(m.menu.map(item => [item.role, item.tabIndex]), [['menuitem', -1], ['menuitem', -1]], 'the menu items');
+    assert.deepEqual(m.menu.map(item => item.text), [`${STORY.n1}(Y)`, `${STORY.n2}(Z)`], 'the menu captions under Japanese');
+    assert.deepEqual(m.menu.map(item => item.underlined), ['Y', 'Z'], 'the underlined access keys');
+    const seen = game.expect(await game.state(), { buttons: [null, null, CALL], line: STORY.startLine, picture: 0 }, 'at start');
+    assert.equal(seen.focus, 'Button3', 'the call button has the focus at start');
+    assert.equal(seen.description, null, 'the picture has no description before one shows');
+    t.how('layout', 'getBoundingClientRect and computed style');
+    await t.screenshot(game, 'start');
+}
+
+async function theCall(t) {
+    const game = await t.open();
+    const seen = await reach.meeting(game);
+    assert.equal(seen.description, STORY.descriptions['potemu01.bmp'], 'the picture\'s description');
+    assert.ok(!['Button1', 'Button2', 'Button3'].includes(seen.focus), `the focus is on ${seen.focus} after the call`);
+    const m = await game.page.evaluate(measure);
+    sameRect(m.Button1, LAYOUT.Button1, 'Button1');
+    sameRect(m.Button2, LAYOUT.Button2, 'Button2');
+    assert.deepEqual(game.site.pictureRequests(), [1], 'the pictures fetched');
+    await t.screenshot(game, 'call');
+}
+
+async function talkPath(t) {
+    const game = await t.open();
+    await reach.meeting(game);
+    let talked = 0;
+    for (let i = 1; i <= 20; ++i) {
+        const seen = game.expect(await game.click(1), {
+            buttons: [TALK, i < 20 ? TOUCH : BOIL, null], line: STORY.talkLines, picture: STORY.talkPictures,
+        }, `after talk ${i}`);
+        assert.equal(seen.description, STORY.descriptions[`potemu0${seen.picture}.bmp`], 'the description follows the picture');
+        ++talked;
+    }
+    // Every talk fetched its picture anew.
+    assert.equal(game.site.pictureRequests().length, 1 + talked, 'pictures fetched, none from a cache');
+    game.expect(await game.click(2), { buttons: [TALK, BOIL, null], line: STORY.dots, picture: 7 }, 'after 煮る');
+    game.expect(await game.click(1), { buttons: [TALK, BOIL, null], line: STORY.boilingLines, picture: 7 }, 'talking while boiling');
+    for (let i = 1; i < 20; ++i)
+        game.expect(await game.click(2), { buttons: [TALK, BOIL, null], line: 'ぐつぐつ', picture: 7 }, `after stir ${i}`);
+    await game.click(2);
+    const open = await game.box({ kind: 'notice', text: 'たべごろだね', title: 'proj_potemu', icon: false });
+    // The picture and the caption came before the notice; the state changes after it.
+    game.expect(open, { buttons: [TALK, EAT, null], line: 'ぐつぐつ', picture: 8, boxes: 1 }, 'while たべごろだね is open');
+    assert.equal(open.pending, '1', 'the handler is suspended while its box is open');
+    await t.screenshot(game, 'notice');
+    await expectCentred(game, 'the notice');
+    game.expect(await game.closeBox(), { buttons: [TALK, EAT, null], line: 'ぐつぐつ', picture: 8 }, 'cooked');
+
+    game.expect(await game.click(1), { line: STORY.cooked }, 'talking when cooked');
+    // The same line again changes nothing that a screen reader would announce.
+    await game.page.evaluate(() => {
+        window.__labelChanges = 0;
+        new MutationObserver(() => ++window.__labelChanges).observe(document.getElementById('meslabel'),
+            { childList: true, characterData: true, subtree: true, attributes: true });
+    });
+    await game.click(1);
+    assert.equal(await game.page.evaluate(() => window.__labelChanges), 0, 'the label changed for the same line');
+
+    await game.click(2);
+    const eating = await game.box({ kind: 'notice', text: 'ごちそうさま' });
+    game.expect(eating, { buttons: [TALK, EAT, null], line: STORY.blank, picture: 9, boxes: 1 }, 'while ごちそうさま is open');
+    const eaten = game.expect(await game.closeBox(), { buttons: [null, null, null], line: STORY.blank, picture: 10 }, 'eaten');
+    assert.equal(eaten.description, STORY.descriptions['potemu10.bmp']);
+    assert.ok(!['Button1', 'Button2', 'Button3'].includes(eaten.focus), `the focus is on ${eaten.focus} with no button shown`);
+    await t.screenshot(game, 'eaten');
+}
+
+async function touchPath(t) {
+    const game = await t.open();
+    let line = (await reach.meeting(game)).line;
+    for (let i = 1; i < 30; ++i) {
+        const seen = game.expect(await game.click(2), {
+            buttons: MEETING, line: [line, ...STORY.reactions], picture: 2,
+        }, `after touch ${i}`);
+        line = seen.line;
+    }
+    await game.click(2);
+    const alarm = await game.box({ kind: 'notice', text: 'たいへん！', title: 'proj_potemu' });
+    game.expect(alarm, { buttons: [null, null, ALARM], line: '！', picture: 4, boxes: 1 }, 'while たいへん！ is open');
+    const after = game.expect(await game.closeBox(), { buttons: [null, null, ALARM], line: '！', picture: 4 }, 'the alarm');
+    assert.equal(after.focus, 'Button3', 'after the box the one shown button takes the focus');
+    game.expect(await game.click(3), { buttons: [null, null, FALLEN], line: STORY.dots, picture: 5 }, 'after あっ…');
+    const silent = game.expect(await game.click(3), { buttons: MEETING, line: STORY.dots, picture: 6 }, 'after ぽてむが…');
+    assert.equal(silent.description, STORY.descriptions['potemu06.bmp']);
+    const fetched = game.site.pictureRequests().length;
+    // Silent: talking and touching show nothing new.
+    game.expect(await game.click(1), { buttons: MEETING, line: STORY.dots, picture: 6 }, 'talking when silent');
+    game.expect(await game.click(2), { buttons: MEETING, line: STORY.dots, picture: 6 }, 'touching when silent');
+    assert.equal(game.site.pictureRequests().length, fetched, 'no picture fetched when silent');
+}
+
+// Each state's やめる: the line it says (undefined: unchanged) and the farewell button.
+const FAREWELLS = [
+    { state: 'meeting', line: STORY.bye, caption: STORY.bye },
+    { state: 'alarm', line: STORY.bye, caption: STORY.bye },
+    { state: 'aftermath', line: STORY.bye, caption: STORY.bye },
+    { state: 'silent', line: STORY.dots, caption: STORY.dots },
+    { state: 'boilOffered', line: STORY.bye, caption: STORY.bye },
+    { state: 'boiling', line: STORY.neglected, caption: STORY.bye },
+    { state: 'cooked', line: STORY.neglected, caption: STORY.bye },
+    { state: 'eaten', line: STORY.blank, caption: EATEN_FAREWELL },
+];
+
+async function farewells(t) {
+    for (const { state, line, caption } of FAREWELLS) {
+        const game = await t.open({ name: `farewell-${state}` });
+        const before = await reach[state](game);
+        const seen = game.expect(await game.menu(1), { buttons: [null, null, caption], line, picture: before.picture },
+                                 `after やめる when ${state}`);
+        assert.notEqual(seen.closed, true);
+        // The farewell button ends the game.
+        await game.page.click('#Button3');
+        await game.wait('closed');
+        await game.page.close();
+    }
+    // Before the call やめる ends it at once.
+    const game = await t.open({ name: 'farewell-waiting' });
+    await game.page.click('#N1');
+    await game.wait('closed');
+}
+
+async function closedState(t) {
+    const game = await t.open();
+    await game.page.click('#N1');
+    await game.wait('closed');
+    const seen = await game.state();
+    assert.equal(seen.form, false, 'the window left the page');
+    assert.equal(seen.closed, true, 'the closed page shows');
+    const fetched = game.site.requests.length;
+    // Nothing runs any more.
+    for (const key of ['Tab', 'Enter', 'Space', 'F10'])
+        await game.page.press(key);
+    await game.page.press('KeyZ', ['Alt']);
+    await new Promise(resolve => setTimeout(resolve, 300));
+    const after = await game.state();
+    assert.equal(after.boxes, 0, 'no box opens once closed');
+    assert.equal(game.site.requests.length, fetched, 'nothing fetched once closed');
+    // Starting anew reloads the page.
+    await game.page.click('#restart');
+    await game.wait('ready', 20000);
+    const again = game.expect(await game.state(), { buttons: [null, null, CALL], line: STORY.startLine, picture: 0 }, 'after the restart');
+    assert.equal(again.form, true);
+    await reach.meeting(game);
+}
+
+async function credits(t) {
+    const game = await t.open();
+    const open = await game.menu(2);
+    assert.deepEqual(open.box, {
+        kind: 'information', title: '情報', text: STORY.creditsShown, icon: true, hasClose: true, hasOk: true, okFocused: true,
+    }, 'the credits box');
+    // The line break shows as a line: three lines, the middle one empty.
+    const lines = await game.page.evaluate(() => {
+        const text = document.querySelector('dialog[open] .box-text');
+        const range = document.createRange();
+        range.selectNodeContents(text);
+        const tops = new Set([...range.getClientRects()].map(r => Math.round(r.top)));
+        return { tops: tops.size, height: text.getBoundingClientRect().height,
+                 lineHeight: parseFloat(getComputedStyle(text).lineHeight) || parseFloat(getComputedStyle(text).fontSize) * 1.2 };
+    });
+    assert.ok(lines.height >= 2.5 * lines.lineHeight, `the credits' text is ${lines.height} px high, lines of ${lines.lineHeight} px: its empty line is lost`);
+    await t.screenshot(game, 'credits');
+    await expectCentred(game, 'the credits');
+    const after = await game.closeBox();
+    assert.equal(after.focus, 'Button3', 'the button that held the focus keeps it after the box');
+    game.expect(after, { buttons: [null, null, CALL], line: STORY.startLine }, 'after the credits');
+}
+
+export default [
+    { name: 'layout and start', run: layoutAndStart },
+    { name: 'the call', run: theCall },
+    { name: 'talk path to the eaten ending', run: talkPath },
+    { name: 'touch path to the silent end', run: touchPath },
+    { name: 'farewells', run: farewells, timeout: 240000 },
+    { name: 'closed state', run: closedState },
+    { name: 'credits', run: credits },
+];

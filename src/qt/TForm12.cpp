@@ -14,13 +14,17 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <xcb/xcb.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -206,6 +210,13 @@ void TForm12::MovePicture(int left) { Image1->move(left, Image1->y()); }
 void TForm12::RepaintPicture()
 {
     Image1->repaint();
+    // Sent is not drawn: on a busy machine the X server can take much of the pause to get
+    // to the step. A round trip returns once it has drawn everything sent before.
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_connection_t *connection = x11->connection();
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        return;
+    }
     // Qt's Wayland platform sends the commit only when the event loop is about to wait, and
     // the pause that follows doesn't wait in the loop. The signal is what the platform
     // listens for: it flushes the connection, and whatever it reads waits in Qt's queue.

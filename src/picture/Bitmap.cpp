@@ -14,6 +14,7 @@ namespace {
 using Bytes = std::span<const std::uint8_t>;
 
 constexpr std::int64_t FileHeaderSize = 14;
+constexpr std::int64_t CoreHeaderSize = 12, Os2HeaderSize = 64;
 constexpr std::uint32_t BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3;
 constexpr std::uint32_t OpaqueBlack = 0xff000000;
 
@@ -29,7 +30,8 @@ std::uint32_t readLe(Bytes bytes, std::int64_t at, int width)
 
 bool isKnownHeaderSize(std::int64_t size)
 {
-    return size == 12 || size == 40 || size == 64 || size == 108 || size == 124;
+    return size == CoreHeaderSize || size == 40 || size == Os2HeaderSize || size == 108 ||
+           size == 124;
 }
 
 // What the header promises, once it has been checked against the file.
@@ -43,6 +45,56 @@ struct Layout {
     std::array<std::uint32_t, 3> masks; // red, green, blue
     std::array<std::uint32_t, 256> palette;
 };
+
+bool isRunLength(std::uint32_t compression)
+{
+    return compression == BiRle8 || compression == BiRle4;
+}
+
+// The depths and compressions Windows documents for each header. Checked before the masks
+// and the colour table, so that a file of another kind is told as such, not as cut short.
+void checkDecodable(const Layout &layout, std::int64_t headerSize)
+{
+    const int bits = layout.bitCount;
+    const bool core = headerSize == CoreHeaderSize;
+    bool decodable = false;
+    switch (layout.compression) {
+    case BiRgb:
+        decodable = bits == 1 || bits == 4 || bits == 8 || bits == 24 ||
+                    (!core && (bits == 16 || bits == 32));
+        break;
+    case BiRle8:
+        decodable = bits == 8;
+        break;
+    case BiRle4:
+        decodable = bits == 4;
+        break;
+    case BiBitfields:
+        // Under OS/2's 64-byte header, 3 is its Huffman coding, not bit fields.
+        decodable = headerSize != Os2HeaderSize && (bits == 16 || bits == 32);
+        break;
+    default:
+        break;
+    }
+    if (!decodable)
+        fail("the bitmap data can't be decoded");
+    // Windows calls these invalid: run-length data is laid out bottom-up, its jumps upwards.
+    if (layout.topDown && isRunLength(layout.compression))
+        fail("a top-down bitmap can't be run-length encoded");
+}
+
+// Each mask one run of bits, and no bit in two of them, as Windows requires. Without that,
+// one channel's bits would show in another's.
+void checkMasks(const std::array<std::uint32_t, 3> &masks)
+{
+    for (const std::uint32_t mask : masks) {
+        const std::uint32_t run = mask == 0 ? 0 : mask >> std::countr_zero(mask);
+        if ((run & (run + 1)) != 0)
+            fail("colour masks overlap or have gaps");
+    }
+    if ((masks[0] & masks[1]) != 0 || (masks[0] & masks[2]) != 0 || (masks[1] & masks[2]) != 0)
+        fail("colour masks overlap or have gaps");
+}
 
 Layout checkStructure(Bytes bytes)
 {
@@ -61,15 +113,24 @@ Layout checkStructure(Bytes bytes)
         fail("bitmap header cut short");
 
     Layout layout{};
-    const bool core = headerSize == 12;
-    const std::int64_t width = core ? static_cast<std::int16_t>(readLe(bytes, 18, 2))
-                                    : static_cast<std::int32_t>(readLe(bytes, 18, 4));
-    const std::int64_t height = core ? static_cast<std::int16_t>(readLe(bytes, 20, 2))
-                                     : static_cast<std::int32_t>(readLe(bytes, 22, 4));
+    const bool core = headerSize == CoreHeaderSize;
+    // The core header's sizes are unsigned 16-bit; the others' are signed, and a negative
+    // height means rows top-down.
+    std::int64_t width = 0, height = 0;
+    if (core) {
+        width = readLe(bytes, 18, 2);
+        height = readLe(bytes, 20, 2);
+    } else {
+        width = static_cast<std::int32_t>(readLe(bytes, 18, 4));
+        height = static_cast<std::int32_t>(readLe(bytes, 22, 4));
+    }
+    const std::uint32_t planes = readLe(bytes, core ? 22 : 26, 2);
     layout.bitCount = static_cast<int>(readLe(bytes, core ? 24 : 28, 2));
     layout.compression = core ? BiRgb : readLe(bytes, 30, 4);
     const std::int64_t coloursUsed = core ? 0 : readLe(bytes, 46, 4);
 
+    if (planes != 1)
+        fail("the bitmap's plane count is not 1");
     if (width <= 0 || height == 0)
         fail("the picture has no size");
     layout.width = width;
@@ -78,11 +139,12 @@ Layout checkStructure(Bytes bytes)
     // Checked before anything is allocated, with four bytes a pixel, as it is shown.
     if (width > PictureRules::MaxPixels / layout.rows)
         fail("picture too large");
+    checkDecodable(layout, headerSize);
 
     std::int64_t end = FileHeaderSize + headerSize;
     if (layout.compression == BiBitfields) {
-        // The longer headers carry the masks inside them; the shorter ones are followed by them.
-        const std::int64_t masksAt = headerSize >= 108 ? FileHeaderSize + 40 : end;
+        // The masks follow the 40-byte header, and are inside the v4 and v5 ones.
+        const std::int64_t masksAt = FileHeaderSize + 40;
         if (headerSize < 108) {
             end += 12;
             if (end > size)
@@ -90,60 +152,47 @@ Layout checkStructure(Bytes bytes)
         }
         for (int i = 0; i < 3; ++i)
             layout.masks[static_cast<std::size_t>(i)] = readLe(bytes, masksAt + 4 * i, 4);
+        checkMasks(layout.masks);
     } else if (layout.bitCount == 16) {
         layout.masks = {0x7c00, 0x03e0, 0x001f};
     } else {
         layout.masks = {0xff0000, 0x00ff00, 0x0000ff};
     }
 
-    const std::int64_t entries =
-        coloursUsed != 0 ? coloursUsed : (layout.bitCount <= 8 ? 1LL << layout.bitCount : 0);
-    if (layout.bitCount <= 8 && entries > 256)
-        fail("colour table too large");
-    const int entrySize = core ? 3 : 4;
-    const std::int64_t tableAt = end;
-    end += entries * entrySize;
-    if (end > size)
-        fail("colour table cut short");
     // Indices past the table's end show black.
     layout.palette.fill(OpaqueBlack);
-    for (std::int64_t i = 0; i < std::min<std::int64_t>(entries, 256); ++i) {
-        const std::int64_t at = tableAt + i * entrySize;
-        layout.palette[static_cast<std::size_t>(i)] =
-            OpaqueBlack | std::uint32_t{bytes[static_cast<std::size_t>(at + 2)]} << 16 |
-            std::uint32_t{bytes[static_cast<std::size_t>(at + 1)]} << 8 |
-            bytes[static_cast<std::size_t>(at)];
+    // Deeper pictures may carry a table for palette displays, but their pixels don't use it
+    // and start where the file header says, even inside it.
+    if (layout.bitCount <= 8) {
+        const std::int64_t entries = coloursUsed != 0 ? coloursUsed : 1LL << layout.bitCount;
+        if (entries > 256)
+            fail("colour table too large");
+        const int entrySize = core ? 3 : 4;
+        const std::int64_t tableAt = end;
+        end += entries * entrySize;
+        if (end > size)
+            fail("colour table cut short");
+        for (std::int64_t i = 0; i < entries; ++i) {
+            const std::int64_t at = tableAt + i * entrySize;
+            layout.palette[static_cast<std::size_t>(i)] =
+                OpaqueBlack | std::uint32_t{bytes[static_cast<std::size_t>(at + 2)]} << 16 |
+                std::uint32_t{bytes[static_cast<std::size_t>(at + 1)]} << 8 |
+                bytes[static_cast<std::size_t>(at)];
+        }
     }
 
-    // Pixels said to start inside the headers or the colour table are read after them.
+    // Pixels said to start inside the headers, the masks or a colour table in use are read
+    // after them.
     layout.pixelsAt = std::max<std::int64_t>(readLe(bytes, 10, 4), end);
     if (layout.pixelsAt > size)
         fail("pixel rows cut short");
     // Run-length data may end early by design; rows of pixels may not.
-    if ((layout.compression == BiRgb || layout.compression == BiBitfields) && layout.bitCount > 0 &&
-        layout.bitCount <= 32) {
+    if (!isRunLength(layout.compression)) {
         const std::int64_t rowBytes = (width * layout.bitCount + 31) / 32 * 4;
         if (layout.pixelsAt + rowBytes * layout.rows > size)
             fail("pixel rows cut short");
     }
     return layout;
-}
-
-bool isDecodable(const Layout &layout)
-{
-    switch (layout.compression) {
-    case BiRgb:
-        return layout.bitCount == 1 || layout.bitCount == 4 || layout.bitCount == 8 ||
-               layout.bitCount == 16 || layout.bitCount == 24 || layout.bitCount == 32;
-    case BiRle8:
-        return layout.bitCount == 8;
-    case BiRle4:
-        return layout.bitCount == 4;
-    case BiBitfields:
-        return layout.bitCount == 16 || layout.bitCount == 32;
-    default:
-        return false;
-    }
 }
 
 // One colour channel of a bit-field pixel, scaled to eight bits with rounding. Masks wider
@@ -291,15 +340,12 @@ Picture decodeBitmap(Bytes bytes)
     if (bytes.empty())
         return {};
     const Layout layout = checkStructure(bytes);
-    if (!isDecodable(layout))
-        fail("the bitmap data can't be decoded");
 
     Picture picture;
     picture.width = static_cast<int>(layout.width);
     picture.height = static_cast<int>(layout.rows);
-    const bool runLength = layout.compression == BiRle8 || layout.compression == BiRle4;
     const auto count = static_cast<std::size_t>(layout.width * layout.rows);
-    if (runLength) {
+    if (isRunLength(layout.compression)) {
         // Run-length data may skip any pixel, so every one starts in the first colour.
         picture.pixels.assign(count, layout.palette[0]);
         decodeRunLength(bytes, layout, picture);

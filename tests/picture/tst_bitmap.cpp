@@ -171,9 +171,11 @@ TEST_CASE("what the encoders write decodes back to the same picture")
             {"RLE8", bitmaps::rle8(width, 4, palette, index)},
             {"RLE4", bitmaps::rle4(width, 4, palette, index)},
         };
-        for (const auto &[kind, bytes] : files) {
+        // Not a structured binding: clang 14, which the web build uses, can't capture one.
+        for (const auto &file : files) {
+            const char *kind = file.first;
             CAPTURE(kind);
-            const Picture picture = decodeBitmap(bytes);
+            const Picture picture = decodeBitmap(file.second);
             REQUIRE(picture.width == width);
             REQUIRE(picture.height == 4);
             for (int y = 0; y < 4; ++y)

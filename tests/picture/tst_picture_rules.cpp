@@ -358,9 +358,10 @@ TEST_CASE("the reader is chosen by the extension, in any case")
         {"a.", false},
         {"a.bm", false},
     };
-    for (const auto &[name, bitmap] : rows) {
+    for (const auto &row : rows) {
+        const char *name = row.first;
         CAPTURE(name);
-        CHECK(PictureRules::isBitmapName(name) == bitmap);
+        CHECK(PictureRules::isBitmapName(name) == row.second);
     }
 }
 

@@ -94,6 +94,9 @@ const Potemu = (() => {
 
     function choose(control) {
         leaveMenu();
+        // A menu bar keeps no focus of its own once an item is chosen.
+        if ($('MainMenu1').contains(document.activeElement))
+            focusFirstButtonIfNone();
         enqueue(() => enter(control));
     }
 
@@ -383,6 +386,8 @@ const Potemu = (() => {
                 // A press that waited runs only if its button is still there to press.
                 element.addEventListener('click', () => enqueue(() => (usable(element) ? enter(control) : undefined)));
             } else {
+                // A click on the menu bar leaves the focus where it was, as on the desktop.
+                element.addEventListener('mousedown', (event) => event.preventDefault());
                 element.addEventListener('click', () => choose(control));
             }
         });

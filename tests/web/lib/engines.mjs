@@ -358,7 +358,13 @@ class WebKitPage {
     }
 
     async consoleOutput() {
-        return [...await this.pageErrors(), `(WebKitWebDriver's log: ${this.owner.log})`];
+        await this.pageErrors();
+        try {
+            this.seenConsole = await this.evaluate(() => window.__testConsole || []);
+        } catch {
+            // As above.
+        }
+        return [...(this.seenConsole ?? this.seenErrors), `(WebKitWebDriver's log: ${this.owner.log})`];
     }
 
     async cdp() {

@@ -35,6 +35,7 @@ function snapshot() {
         ready: document.body.hasAttribute('data-ready'),
         pending: document.body.dataset.pending,
         line: $('meslabel')?.textContent ?? null,
+        labelHeight: $('meslabel')?.getBoundingClientRect().height ?? null,
         buttons: ['Button1', 'Button2', 'Button3'].map(shown),
         colours,
         description: canvas?.getAttribute('aria-label') ?? null,
@@ -48,10 +49,14 @@ function snapshot() {
 
 // Runs in the page: waits for `kind`, polling, and says what it saw last if it times out.
 async function waitFor(kind, timeout) {
-    const idle = () => document.body.hasAttribute('data-ready') && document.body.dataset.pending === '0' &&
+    const idle = () => !!document.body && document.body.hasAttribute('data-ready') && document.body.dataset.pending === '0' &&
         !document.querySelector('dialog[open]');
     const tests = {
-        ready: () => document.body.hasAttribute('data-ready'),
+        ready: () => !!document.body && document.body.hasAttribute('data-ready'),
+        // Emscripten's own flag: main has run, and with it the window's setup.
+        started: () => !!document.body && document.body.hasAttribute('data-ready') && window.Module?.calledRun === true,
+        // A new document: the old one was marked before it went.
+        reloaded: () => !window.__beforeReload && !!document.body && document.body.hasAttribute('data-ready'),
         idle,
         box: () => !!document.querySelector('dialog[open]'),
         settled: () => idle() || !!document.querySelector('dialog[open]'),
@@ -60,8 +65,8 @@ async function waitFor(kind, timeout) {
     const start = performance.now();
     while (!tests[kind]()) {
         if (performance.now() - start > timeout)
-            return `timed out after ${timeout} ms waiting for ${kind}: pending=${document.body.dataset.pending}, ` +
-                `ready=${document.body.hasAttribute('data-ready')}, dialogs=${document.querySelectorAll('dialog[open]').length}`;
+            return `timed out after ${timeout} ms waiting for ${kind}: pending=${document.body?.dataset.pending}, ` +
+                `ready=${document.body?.hasAttribute('data-ready')}, dialogs=${document.querySelectorAll('dialog[open]').length}`;
         await new Promise(resolve => setTimeout(resolve, 10));
     }
     return null;
@@ -76,16 +81,30 @@ export class Game {
         this.site = site;
     }
 
-    async load() {
+    // Ready takes clicks; started has the module's window made too (its captions set).
+    async load({ started = true } = {}) {
         await this.page.goto(this.site.url);
-        await this.wait('ready', 20000);
+        await this.wait(started ? 'started' : 'ready', 20000);
         return this;
     }
 
     async wait(kind, timeout = 15000) {
-        const failure = await this.page.evaluate(waitFor, kind, timeout);
-        if (failure)
-            throw new Error(failure);
+        const deadline = Date.now() + timeout;
+        for (;;) {
+            let failure;
+            try {
+                failure = await this.page.evaluate(waitFor, kind, Math.max(0, deadline - Date.now()));
+            } catch (error) {
+                // A document that goes away under the script: ask the next one.
+                if (Date.now() > deadline || !/context|navigat|destroyed|detached|unload|document|null/i.test(error.message))
+                    throw error;
+                await new Promise(resolve => setTimeout(resolve, 100));
+                continue;
+            }
+            if (failure)
+                throw new Error(failure);
+            return;
+        }
     }
 
     async state() {

@@ -15,6 +15,7 @@ class Context {
         this.server = runner.server;
         this.scenario = scenario;
         this.pages = [];
+        this.sites = [];
     }
 
     async browser(lang = 'ja') {
@@ -22,13 +23,16 @@ class Context {
     }
 
     // A fresh page on a fresh copy of the site, loaded and ready.
-    async open({ lang = 'ja', mobile, name = this.scenario.name, load = true } = {}) {
+    async open({ lang = 'ja', mobile, name = this.scenario.name, load = true, delays = {} } = {}) {
         const browser = await this.browser(lang);
         const page = await browser.newPage({ mobile });
         this.pages.push(page);
         const game = new Game(this, page, this.server.site(name));
+        this.sites.push(game.site);
+        for (const [file, ms] of Object.entries(delays))
+            game.site.delays.set(file, ms);
         if (load)
-            await game.load();
+            await game.load(load === true ? {} : load);
         return game;
     }
 
@@ -48,6 +52,12 @@ class Context {
 
     async screenshot(game, name) {
         const file = path.join(this.runner.shots, `${this.engine}-${name}.png`);
+        // Two frames, so that what the DOM holds has been painted; WebKitGTK under Xvfb
+        // otherwise hands back an older frame.
+        await game.page.evaluate(() => new Promise(resolve => {
+            setTimeout(resolve, 500);
+            requestAnimationFrame(() => requestAnimationFrame(resolve));
+        }));
         await game.page.screenshot(file);
         this.runner.screenshots.push(file);
         console.log(`    screenshot: ${file}`);
@@ -109,6 +119,11 @@ export class Runner {
             } else if (failure) {
                 ++counts.failed;
                 console.log(`FAIL ${scenario.name} (${seconds} s): ${failure.stack || failure}`);
+                for (const site of t.sites) {
+                    console.log(`  requests to ${site.prefix}:`);
+                    for (const r of site.requests)
+                        console.log(`    | ${new Date(r.at).toISOString().slice(11, 23)} ${r.path}`);
+                }
                 for (const page of t.pages) {
                     const output = await page.consoleOutput().catch(() => []);
                     console.log(`  the browser's console:${output.length ? '' : ' (empty)'}`);

@@ -18,10 +18,19 @@ const CAP = 32 * MiB;
 // Collects errors for engines whose driver has no console of its own to read.
 const CAPTURE = `<script>(() => {
   const seen = window.__testErrors = [];
-  addEventListener('error', e => seen.push('pageerror: ' + (e.error && e.error.stack || e.message)));
-  addEventListener('unhandledrejection', e => seen.push('unhandledrejection: ' + (e.reason && e.reason.stack || e.reason)));
-  const error = console.error.bind(console);
-  console.error = (...a) => { seen.push('console.error: ' + a.join(' ')); error(...a); };
+  const said = window.__testConsole = [];
+  const text = value => value && value.stack ? String(value) + '\\n' + value.stack : String(value);
+  addEventListener('error', e => { const line = 'pageerror: ' + text(e.error || e.message); seen.push(line); said.push(line); });
+  addEventListener('unhandledrejection', e => { const line = 'unhandledrejection: ' + text(e.reason); seen.push(line); said.push(line); });
+  for (const level of ['error', 'warn', 'log', 'info']) {
+    const original = console[level].bind(console);
+    console[level] = (...a) => {
+      const line = 'console.' + level + ': ' + a.map(text).join(' ');
+      said.push(line);
+      if (level === 'error') seen.push(line);
+      original(...a);
+    };
+  }
 })();</script>`;
 
 // What a picture request gets. Each takes (request, response, server) and may keep the
@@ -75,6 +84,8 @@ export const respond = {
         res.write(whole.subarray(0, whole.length >> 1));
     },
     empty: () => (req, res) => bytes(res, Buffer.alloc(0)),
+    // The connection drops before any answer: the browser's own network failure.
+    reset: () => req => req.socket.destroy(),
 };
 
 function bytes(res, data, type = 'image/bmp') {
@@ -91,6 +102,7 @@ class Site {
         this.prefix = `/${id}/`;
         this.url = `${server.origin}${this.prefix}index.html`;
         this.responders = new Map();
+        this.delays = new Map();
         this.requests = [];
     }
 
@@ -176,9 +188,16 @@ export class TestServer {
                 (PICTURE_COLOURS[number] ? respond.picture(number) : respond.status(404));
             return responder(req, res, this);
         }
+        const delay = site.delays.get(relative);
+        if (delay)
+            return setTimeout(() => this.serveFile(relative, res), delay);
+        this.serveFile(relative, res);
+    }
+
+    serveFile(relative, res) {
         const file = path.join(this.siteDir, relative);
         if (!file.startsWith(this.siteDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile())
-            return respond.status(404)(req, res);
+            return respond.status(404)(null, res);
         let data = fs.readFileSync(file);
         const type = TYPES[path.extname(file).toLowerCase()] ?? 'application/octet-stream';
         if (this.instrument && relative === 'index.html')

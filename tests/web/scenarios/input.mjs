@@ -75,6 +75,25 @@ async function queuedTouches(t) {
     t.how('queued touches', `engine pointer, ${t.engine === 'webkit' ? 'one WebDriver actions request' : 'back-to-back mouse clicks'}; counted by the shakes`);
 }
 
+// A menu choice queued behind touches runs after them, and Tab moves at once meanwhile.
+async function queuedMenuAndTab(t) {
+    const game = await t.open();
+    await reach.meeting(game);
+    await watchPicture(game);
+    await game.page.clickTimes('#Button2', 5);
+    await game.page.press('Tab');
+    const during = await game.page.evaluate(() => ({ focus: document.activeElement?.id, pending: Number(document.body.dataset.pending) }));
+    assert.ok(during.pending >= 1, `the touches had all run before Tab (${during.pending} pending): no check of Tab during a handler`);
+    assert.equal(during.focus, 'Button1', 'Tab during the touches moved the focus at once');
+    await game.page.click('#N2');
+    await game.wait('box', 15000);
+    const { moves } = await watched(game);
+    assert.deepEqual(shakes(moves), Array(5).fill(SHAKE).flat(), 'the touches ran before the queued menu choice');
+    assert.equal((await game.state()).box?.title, '情報', 'the queued ちょさくけん opened the credits');
+    await game.closeBox();
+    t.how('Tab during a handler; a queued menu choice', 'engine pointer and keyboard');
+}
+
 // Tab, Shift+Tab, Enter and Space among the visible buttons.
 async function keyboard(t) {
     const game = await t.open();
@@ -169,6 +188,7 @@ async function accessKeysEnglish(t) {
 export default [
     { name: 'shake', run: shake },
     { name: 'queued touches', run: queuedTouches },
+    { name: 'queued menu choice, Tab at once', run: queuedMenuAndTab },
     { name: 'keyboard', run: keyboard },
     { name: 'access keys under Japanese', run: accessKeysJapanese },
     { name: 'no access keys under English', run: accessKeysEnglish },

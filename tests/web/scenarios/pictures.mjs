@@ -18,6 +18,7 @@ const HOSTILE = [
     { name: 'over the cap by Content-Length', responder: () => respond.declaredTooLarge(), reason: 'file too large' },
     { name: 'over the cap in a chunked stream', responder: () => respond.streamTooLarge(), reason: 'file too large' },
     { name: 'stalled before its headers', responder: () => respond.stallBeforeHeaders(), reason: 'timed out', stalls: true },
+    { name: 'a dropped connection', responder: () => respond.reset(), reason: /\S/ },
     { name: 'stalled in its body', responder: () => respond.stallInBody(2), reason: 'timed out', stalls: true },
 ];
 

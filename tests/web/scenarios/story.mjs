@@ -39,6 +39,20 @@ async function layoutAndStart(t) {
     await t.screenshot(game, 'start');
 }
 
+// A click before the module has loaded waits for it, and runs.
+async function callBeforeLoad(t) {
+    const game = await t.open({ delays: { 'proj_potemu.wasm': 1500 }, load: { started: false } });
+    const early = await game.page.evaluate(() => window.Module?.calledRun === true);
+    await game.page.click('#Button3');
+    const waiting = await game.state();
+    assert.equal(early, false, 'the module was up before the click: nothing to show');
+    assert.equal(waiting.pending, '1', 'the early click is queued');
+    await game.wait('started', 20000);
+    await game.wait('idle');
+    game.expect(await game.state(), { buttons: MEETING, line: STORY.calls, picture: 1 }, 'after the early call ran');
+    t.how('a click before the module loaded', 'engine pointer, the test server holding back the wasm for 1.5 s');
+}
+
 async function theCall(t) {
     const game = await t.open();
     const seen = await reach.meeting(game);
@@ -55,11 +69,13 @@ async function talkPath(t) {
     const game = await t.open();
     await reach.meeting(game);
     let talked = 0;
+    const oneLine = (await game.state()).labelHeight;
     for (let i = 1; i <= 20; ++i) {
         const seen = game.expect(await game.click(1), {
             buttons: [TALK, i < 20 ? TOUCH : BOIL, null], line: STORY.talkLines, picture: STORY.talkPictures,
         }, `after talk ${i}`);
         assert.equal(seen.description, STORY.descriptions[`potemu0${seen.picture}.bmp`], 'the description follows the picture');
+        near(seen.labelHeight, oneLine, `the label's height for ${seen.line}`);
         ++talked;
     }
     // Every talk fetched its picture anew.
@@ -91,6 +107,7 @@ async function talkPath(t) {
     const eating = await game.box({ kind: 'notice', text: 'ごちそうさま' });
     game.expect(eating, { buttons: [TALK, EAT, null], line: STORY.blank, picture: 9, boxes: 1 }, 'while ごちそうさま is open');
     const eaten = game.expect(await game.closeBox(), { buttons: [null, null, null], line: STORY.blank, picture: 10 }, 'eaten');
+    near(eaten.labelHeight, oneLine, 'the label\'s height for U+3000 alone');
     assert.equal(eaten.description, STORY.descriptions['potemu10.bmp']);
     assert.ok(!['Button1', 'Button2', 'Button3'].includes(eaten.focus), `the focus is on ${eaten.focus} with no button shown`);
     await t.screenshot(game, 'eaten');
@@ -158,17 +175,21 @@ async function closedState(t) {
     assert.equal(seen.form, false, 'the window left the page');
     assert.equal(seen.closed, true, 'the closed page shows');
     const fetched = game.site.requests.length;
-    // Nothing runs any more.
-    for (const key of ['Tab', 'Enter', 'Space', 'F10'])
+    // Nothing runs any more: not the menu's keys, not its access keys.
+    await game.page.evaluate(() => { window.__beforeReload = true; });
+    for (const key of ['F10', 'Escape', 'ArrowRight'])
         await game.page.press(key);
     await game.page.press('KeyZ', ['Alt']);
+    await game.page.press('KeyY', ['Alt']);
     await new Promise(resolve => setTimeout(resolve, 300));
     const after = await game.state();
     assert.equal(after.boxes, 0, 'no box opens once closed');
+    assert.equal(after.closed, true, 'still closed');
+    assert.equal(await game.page.evaluate(() => window.__beforeReload), true, 'the keys reloaded the page');
     assert.equal(game.site.requests.length, fetched, 'nothing fetched once closed');
     // Starting anew reloads the page.
     await game.page.click('#restart');
-    await game.wait('ready', 20000);
+    await game.wait('reloaded', 20000);
     const again = game.expect(await game.state(), { buttons: [null, null, CALL], line: STORY.startLine, picture: 0 }, 'after the restart');
     assert.equal(again.form, true);
     await reach.meeting(game);
@@ -200,6 +221,7 @@ async function credits(t) {
 export default [
     { name: 'layout and start', run: layoutAndStart },
     { name: 'the call', run: theCall },
+    { name: 'a call clicked before the module loaded', run: callBeforeLoad },
     { name: 'talk path to the eaten ending', run: talkPath },
     { name: 'touch path to the silent end', run: touchPath },
     { name: 'farewells', run: farewells, timeout: 240000 },

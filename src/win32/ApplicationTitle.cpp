@@ -1,4 +1,5 @@
-// The program sets no title of its own, so it follows the program file's name, as on Linux.
+// The notice and error boxes are headed by the program file's name, as on Linux, where
+// the program gives itself no application name.
 #include "ApplicationTitle.h"
 
 #include "Win32.h"

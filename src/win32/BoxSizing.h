@@ -1,5 +1,5 @@
-// The notice box's text wrapping and geometry, apart from any window so that they can be
-// tested: Wine's DrawText breaks lines only at spaces, and Japanese has none.
+// The boxes' text wrapping and geometry, apart from any window so that they can be tested:
+// Wine's DrawText breaks lines only at spaces, and Japanese has none.
 #pragma once
 
 #include "Win32.h"

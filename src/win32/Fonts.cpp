@@ -1,5 +1,7 @@
-// No list of face names: Windows links Tahoma to a Japanese face, Wine without its own fonts
-// has no Tahoma at all, and the character set finds a Japanese face on both.
+// No list of face names: any face that shows Japanese will do. The glyph check sees the
+// selected face alone, not the faces Windows links to it, so on Windows Tahoma fails it and the
+// Japanese character set makes the font mapper pick a Japanese face; Wine without its own fonts
+// has no Tahoma at all, and the character set finds one there too.
 #include "Fonts.h"
 
 #include <cwchar>

@@ -16,6 +16,12 @@ using Font = GdiObject<HFONT>;
 using Bitmap = GdiObject<HBITMAP>;
 using Brush = GdiObject<HBRUSH>;
 
+// Icons that were loaded for one size, not shared ones.
+struct IconDeleter {
+    void operator()(HICON icon) const { DestroyIcon(icon); }
+};
+using Icon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
+
 struct FileHandleDeleter {
     void operator()(HANDLE file) const { CloseHandle(file); }
 };

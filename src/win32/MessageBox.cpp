@@ -20,7 +20,8 @@ struct BoxRequest {
     const std::wstring &title;
     const std::wstring &text;
     HWND owner;
-    Font font; // lives as long as the box's controls
+    Font font; // these two live as long as the box's controls
+    Icon icon;
 };
 
 // An empty template: no controls, no menu, the default class; WM_INITDIALOG fills it in.
@@ -28,6 +29,24 @@ struct alignas(DWORD) BoxTemplate {
     DLGTEMPLATE header{BoxStyle, BoxExStyle, 0, 0, 0, 0, 0};
     std::array<WORD, 3> menuClassTitle{0, 0, 0};
 };
+
+// The call meant for a size chosen at run time, looked up because the toolchain's import
+// library lacks it; common controls 6 is loaded by the program's start. LoadImage with
+// LR_SHARED, the way left without it, gives whichever size of the icon it loaded first.
+Icon informationIcon(int size)
+{
+    using Loader = HRESULT(WINAPI *)(HINSTANCE, PCWSTR, int, int, HICON *);
+    HICON icon = nullptr;
+    if (HMODULE controls = GetModuleHandleW(L"comctl32.dll")) {
+        if (auto load = reinterpret_cast<Loader>(
+                reinterpret_cast<void *>(GetProcAddress(controls, "LoadIconWithScaleDown")));
+            load != nullptr && SUCCEEDED(load(nullptr, IDI_INFORMATION, size, size, &icon)))
+            return Icon(icon);
+    }
+    icon = CopyIcon(static_cast<HICON>(
+        LoadImageW(nullptr, IDI_INFORMATION, IMAGE_ICON, size, size, LR_SHARED)));
+    return Icon(icon);
+}
 
 RECT monitorOf(HWND window)
 {
@@ -88,9 +107,8 @@ void buildBox(HWND box, BoxRequest &request)
     if (withIcon) {
         HWND icon = addControl(box, L"STATIC", L"", SS_ICON | SS_REALSIZECONTROL, geometry.icon, -1,
                                nullptr);
-        auto *image = static_cast<HICON>(
-            LoadImageW(nullptr, IDI_INFORMATION, IMAGE_ICON, iconSize, iconSize, LR_SHARED));
-        SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(image), 0);
+        request.icon = informationIcon(iconSize);
+        SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(request.icon.get()), 0);
     }
     addControl(box, L"STATIC", wrapped, SS_LEFT | SS_NOPREFIX, geometry.text, -1,
                request.font.get());
@@ -132,7 +150,7 @@ void showMessageBox(HWND owner, MessageKind kind, const std::wstring &title,
                     const std::wstring &text)
 {
     BoxTemplate layout;
-    BoxRequest request{kind, title, text, owner, nullptr};
+    BoxRequest request{kind, title, text, owner, nullptr, nullptr};
     DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &layout.header, owner, boxProcedure,
                             reinterpret_cast<LPARAM>(&request));
 }

@@ -7,6 +7,7 @@
 #include "Utf16.h"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -85,9 +86,10 @@ LoadedPicture toBitmap(const Picture &picture)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void *bits = nullptr;
+    SetLastError(ERROR_SUCCESS);
     loaded.bitmap.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!loaded.bitmap || bits == nullptr)
-        failWithLastError();
+        fail(PictureFile::bitmapFailure(GetLastError()));
     std::memcpy(bits, picture.pixels.data(), picture.pixels.size() * sizeof picture.pixels[0]);
     GdiFlush();
     loaded.width = picture.width;
@@ -107,11 +109,17 @@ std::string PictureFile::systemReason(DWORD error)
         return "error " + std::to_string(error);
     std::wstring reason(buffer, length);
     LocalFree(buffer);
-    // The failure message ends with its own full stop.
-    while (!reason.empty() && (reason.back() == L'\r' || reason.back() == L'\n' ||
-                               reason.back() == L' ' || reason.back() == L'.'))
+    // The failure message ends with its own full stop; Japanese messages end with "。".
+    while (!reason.empty() &&
+           std::wstring_view(L"\r\n .\u3002").find(reason.back()) != std::wstring_view::npos)
         reason.pop_back();
     return narrow(reason);
+}
+
+std::string PictureFile::bitmapFailure(DWORD error)
+{
+    // CreateDIBSection often fails without setting an error, which would read as success.
+    return error == ERROR_SUCCESS ? NoBitmapReason : systemReason(error);
 }
 
 LoadedPicture PictureFile::read(const std::wstring &fileName)

@@ -20,4 +20,8 @@ LoadedPicture read(const std::wstring &fileName);
 // The system's words for an error code, without the trailing line break and full stop.
 std::string systemReason(DWORD error);
 
+inline constexpr const char *NoBitmapReason = "not enough memory to show it";
+// Why GDI could not make the picture's bitmap, given the error it left.
+std::string bitmapFailure(DWORD error);
+
 } // namespace PictureFile

@@ -136,24 +136,10 @@ LRESULT TForm12::dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         FormCreate(m_window);
         return 0;
     case WM_COMMAND:
-        // IDOK and IDCANCEL, which IsDialogMessage makes of Enter and Escape, fall through.
-        switch (LOWORD(wParam)) {
-        case Button1Id:
-            Button1Click(reinterpret_cast<HWND>(lParam));
+        // A button tells of more than its clicks; menu items send 0, which is BN_CLICKED.
+        if (lParam != 0 && HIWORD(wParam) != BN_CLICKED)
             return 0;
-        case Button2Id:
-            Button2Click(reinterpret_cast<HWND>(lParam));
-            return 0;
-        case Button3Id:
-            Button3Click(reinterpret_cast<HWND>(lParam));
-            return 0;
-        case N1Id:
-            N1Click(m_window);
-            return 0;
-        case N2Id:
-            N2Click(m_window);
-            return 0;
-        }
+        command(LOWORD(wParam));
         return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
@@ -179,7 +165,7 @@ LRESULT TForm12::dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DPICHANGED:
         m_dpi = HIWORD(wParam);
-        applyLayout();
+        applyLayout(reinterpret_cast<const RECT *>(lParam));
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -209,15 +195,62 @@ bool TForm12::createControls()
     return true;
 }
 
-// Everything that depends on the density, at creation and again on a change of it.
-void TForm12::applyLayout()
+// Another thread's SendMessage reaches the window inside a running handler: RepaintPicture's
+// peek and a box's own loop both deliver it. Such a click waits until that handler is done,
+// as the player's clicks do, so that no handler ever runs inside another.
+void TForm12::command(int id)
+{
+    if (m_handling) {
+        m_deferred.push_back(id);
+        return;
+    }
+    m_handling = true;
+    runCommand(id);
+    while (!m_deferred.empty()) {
+        const int next = m_deferred.front();
+        m_deferred.pop_front();
+        runCommand(next);
+    }
+    m_handling = false;
+}
+
+// IDOK and IDCANCEL, which IsDialogMessage makes of Enter and Escape, reach nothing.
+void TForm12::runCommand(int id)
+{
+    // A handler that fails shows the error box once it has ended.
+    rememberFocus();
+    switch (id) {
+    case Button1Id:
+        Button1Click(Button1);
+        break;
+    case Button2Id:
+        Button2Click(Button2);
+        break;
+    case Button3Id:
+        Button3Click(Button3);
+        break;
+    case N1Id:
+        N1Click(m_window);
+        break;
+    case N2Id:
+        N2Click(m_window);
+        break;
+    }
+}
+
+// Everything that depends on the density, at creation and again on a change of it. On a
+// change, Windows suggests the frame: it keeps the window where it was dragged to.
+void TForm12::applyLayout(const RECT *suggestedFrame)
 {
     const Layout layout = layoutFor(m_dpi);
-    m_font = windowFont(m_dpi, false);
-    m_boldFont = windowFont(m_dpi, true);
+    // The old fonts are deleted only once no control holds them.
+    Font font = windowFont(m_dpi, false);
+    Font boldFont = windowFont(m_dpi, true);
     for (HWND control : {Button1, Button2, Button3})
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
-    SendMessageW(meslabel, WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont.get()), FALSE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    SendMessageW(meslabel, WM_SETFONT, reinterpret_cast<WPARAM>(boldFont.get()), FALSE);
+    m_font = std::move(font);
+    m_boldFont = std::move(boldFont);
 
     RECT picture = layout.picture;
     OffsetRect(&picture, scaled(m_pictureLeft, m_dpi) - picture.left, 0);
@@ -226,24 +259,36 @@ void TForm12::applyLayout()
     place(Button2, layout.button2);
     place(Button3, layout.button3);
     sizeLabel();
+    if (suggestedFrame != nullptr && !IsZoomed(m_window) && !IsIconic(m_window))
+        SetWindowPos(m_window, nullptr, suggestedFrame->left, suggestedFrame->top,
+                     suggestedFrame->right - suggestedFrame->left,
+                     suggestedFrame->bottom - suggestedFrame->top, SWP_NOZORDER | SWP_NOACTIVATE);
     fitFrameToClient();
-    InvalidateRect(m_window, nullptr, TRUE);
+    // The window clips its children, so invalidating it alone would leave them as they were.
+    RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-// The label measures its text as one line in its own font; its top-left corner stays put.
+// The label measures its text as the static control draws it: one line, in the font the
+// control has, in its own device context. Its top-left corner stays put. Resized without
+// drawing, so that its line waits for the window's next repaint, it is then marked for
+// painting whole: at its old size, its new width would never be painted.
 void TForm12::sizeLabel()
 {
     const Layout layout = layoutFor(m_dpi);
-    WindowDC screen(nullptr);
-    MemoryDC dc(screen.get());
-    Selection selected(dc.get(), m_boldFont.get());
-    SIZE extent{};
-    GetTextExtentPoint32W(dc.get(), m_line.c_str(), static_cast<int>(m_line.size()), &extent);
+    RECT extent{};
     TEXTMETRICW metrics{};
-    GetTextMetricsW(dc.get(), &metrics);
-    SetWindowPos(meslabel, nullptr, layout.label.x, layout.label.y, extent.cx,
-                 std::max<int>(extent.cy, metrics.tmHeight),
+    {
+        WindowDC dc(meslabel);
+        Selection selected(dc.get(),
+                           reinterpret_cast<HGDIOBJ>(SendMessageW(meslabel, WM_GETFONT, 0, 0)));
+        DrawTextW(dc.get(), m_line.c_str(), static_cast<int>(m_line.size()), &extent,
+                  DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+        GetTextMetricsW(dc.get(), &metrics);
+    }
+    SetWindowPos(meslabel, nullptr, layout.label.x, layout.label.y, extent.right - extent.left,
+                 std::max<int>(extent.bottom - extent.top, metrics.tmHeight),
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    InvalidateRect(meslabel, nullptr, TRUE);
 }
 
 // A menu bar too narrow for its items wraps and takes client height, so the client area is
@@ -294,13 +339,24 @@ bool TForm12::isUsableButton(HWND window) const
            IsWindowVisible(window) && IsWindowEnabled(window);
 }
 
+// A box disables the window before it takes the activation, and disabling a window may take
+// the focus from it first. So the focus is also noted before each handler and each box, and a
+// focus that is nowhere leaves the note as it was.
+void TForm12::rememberFocus()
+{
+    HWND focused = GetFocus();
+    if (isUsableButton(focused))
+        m_focusBeforeDeactivation = focused;
+    else if (focused != nullptr)
+        m_focusBeforeDeactivation = nullptr;
+}
+
 // The focus goes back to the button that had it, and otherwise to the first visible,
 // enabled button; with none, to the window itself.
 void TForm12::activated(bool active)
 {
     if (!active) {
-        HWND focused = GetFocus();
-        m_focusBeforeDeactivation = isUsableButton(focused) ? focused : nullptr;
+        rememberFocus();
         return;
     }
     if (isUsableButton(GetFocus()))
@@ -463,18 +519,21 @@ void TForm12::RepaintPicture()
     }
     RedrawWindow(Image1, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     // Wine hands drawing to the X server only when the thread looks at its queue; a peek
-    // for a message nobody sends takes no input.
+    // for a message nobody sends takes no input. It does deliver what other threads send,
+    // such as another program's BM_CLICK: command() holds that click until this one is done.
     MSG unused;
     PeekMessageW(&unused, m_window, NothingUsesThis, NothingUsesThis, PM_NOREMOVE);
 }
 
 void TForm12::ShowNotice(const std::string &text)
 {
+    rememberFocus();
     showMessageBox(m_window, MessageKind::Notice, applicationTitle(), widen(text));
 }
 
 void TForm12::ShowInformation(const std::string &text)
 {
+    rememberFocus();
     showMessageBox(m_window, MessageKind::Information, L"情報", widen(text));
 }
 

@@ -7,6 +7,7 @@
 #include "Play.h"
 #include "WindowOperations.h"
 
+#include <deque>
 #include <random>
 
 // Control and menu IDs start at 100: IsDialogMessage turns Enter and Escape into IDOK (1)
@@ -59,11 +60,14 @@ private:
     void Button3Click(HWND Sender);
 
     bool createControls();
-    void applyLayout();
+    void command(int id);
+    void runCommand(int id);
+    void applyLayout(const RECT *suggestedFrame = nullptr);
     void sizeLabel();
     void fitFrameToClient();
     void paintPicture(HDC dc, const RECT &area) const;
     void activated(bool active);
+    void rememberFocus();
     HWND button(Button which) const;
     bool isUsableButton(HWND window) const;
 
@@ -83,6 +87,8 @@ private:
     int m_pictureLeft = 32;    // unscaled, as MovePicture gets it
     GdiObject<HRGN> m_vacated; // where the picture was, not yet painted white
     HWND m_focusBeforeDeactivation = nullptr;
+    bool m_handling = false;    // a click's handler is running
+    std::deque<int> m_deferred; // clicks that arrived meanwhile
 
     Play m_play{*this};
     std::mt19937 m_random;

@@ -11,9 +11,9 @@ export const PICTURE_COLOURS = {
 };
 export const WHITE = [255, 255, 255];
 
-// A 24-bit bottom-up bitmap with a 40-byte header. `declaredHeight` lets a header lie.
-export function solidBitmap([red, green, blue], width = PICTURE_WIDTH, height = PICTURE_HEIGHT,
-                            declaredHeight = height) {
+// A 24-bit bottom-up bitmap with a 40-byte header, each pixel's [r, g, b] from colourAt(x, y)
+// with y counted from the top. `declaredHeight` lets a header lie.
+export function paintedBitmap(width, height, colourAt, declaredHeight = height) {
     const stride = (width * 3 + 3) & ~3;
     const pixelsAt = 14 + 40;
     const bytes = Buffer.alloc(pixelsAt + stride * height);
@@ -28,15 +28,20 @@ export function solidBitmap([red, green, blue], width = PICTURE_WIDTH, height = 
     bytes.writeUInt32LE(stride * height, 34);
     bytes.writeUInt32LE(2835, 38);
     bytes.writeUInt32LE(2835, 42);
-    for (let y = 0; y < height; ++y) {
+    for (let row = 0; row < height; ++row) {
         for (let x = 0; x < width; ++x) {
-            const at = pixelsAt + y * stride + x * 3;
+            const [red, green, blue] = colourAt(x, height - 1 - row);
+            const at = pixelsAt + row * stride + x * 3;
             bytes[at] = blue;
             bytes[at + 1] = green;
             bytes[at + 2] = red;
         }
     }
     return bytes;
+}
+
+export function solidBitmap(colour, width = PICTURE_WIDTH, height = PICTURE_HEIGHT, declaredHeight = height) {
+    return paintedBitmap(width, height, () => colour, declaredHeight);
 }
 
 export function pictureBitmap(number) {

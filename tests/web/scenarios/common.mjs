@@ -155,3 +155,26 @@ export async function watched(game) {
 
 // The lefts of one touch's shake; the last is home again.
 export const SHAKE = [24, 16, 24, 32];
+
+// The canvas's colours at points given in the picture's own pixels (0..209, 0..179); a
+// pixel with nothing drawn shows the white behind it.
+export function canvasPixels(points) {
+    const canvas = document.getElementById('Image1');
+    const context = canvas.getContext('2d');
+    const sx = canvas.width / 210, sy = canvas.height / 180;
+    return points.map(([x, y]) => {
+        const d = context.getImageData(Math.floor((x + 0.5) * sx), Math.floor((y + 0.5) * sy), 1, 1).data;
+        return d[3] === 0 ? [255, 255, 255] : [d[0], d[1], d[2]];
+    });
+}
+
+// Every pixel of one row of the backing store.
+export function canvasRow(y) {
+    const canvas = document.getElementById('Image1');
+    const row = Math.floor((y + 0.5) * canvas.height / 180);
+    const d = canvas.getContext('2d').getImageData(0, row, canvas.width, 1).data;
+    const colours = [];
+    for (let i = 0; i < d.length; i += 4)
+        colours.push(d[i + 3] === 0 ? [255, 255, 255] : [d[i], d[i + 1], d[i + 2]]);
+    return colours;
+}

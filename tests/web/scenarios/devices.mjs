@@ -1,8 +1,10 @@
 // A phone in Chromium's mobile emulation, and what a screen reader gets from Chromium's
 // accessibility tree.
 import assert from 'node:assert/strict';
+import { PICTURE_COLOURS, paintedBitmap, pictureNumber } from '../lib/bitmaps.mjs';
+import { respond } from '../lib/server.mjs';
 import { readLayout } from '../lib/story.mjs';
-import { CALL, MEETING, STORY, TALK, TOUCH, measure, near, reach, sameRect } from './common.mjs';
+import { CALL, MEETING, STORY, TALK, TOUCH, canvasRow, measure, near, reach, sameRect } from './common.mjs';
 
 const LAYOUT = readLayout();
 const RATIO = 3;
@@ -46,6 +48,14 @@ async function phone(t) {
         await game.wait('settled');
         game.expect(await game.state(), { buttons: MEETING, line: STORY.talkLines, picture: STORY.talkPictures }, `after tapping おはなしする at ${width} px`);
         await t.screenshot(game, `phone-${width}`);
+        // Crisp: one-pixel columns of two colours stay those two colours, never a blend.
+        game.site.set(STORY.talkPictures, respond.bytes(paintedBitmap(210, 180, x => PICTURE_COLOURS[x % 2 ? 3 : 1])));
+        await game.page.tap('#Button1');
+        await game.wait('settled');
+        const row = await game.page.evaluate(canvasRow, 90);
+        const blends = row.filter(c => ![1, 3].includes(pictureNumber(c)));
+        assert.deepEqual([...new Set(row.map(pictureNumber))].filter(n => n === 1 || n === 3).sort(), [1, 3], 'the striped picture shows');
+        assert.deepEqual(blends.slice(0, 5), [], `${blends.length} of ${row.length} pixels of a row are blends: the picture is smoothed at ${width} px`);
         t.log(`at ${width} px: scale ${scale.toFixed(4)}, canvas ${m.backing.width}×${m.backing.height}`);
     }
     t.how('phone', 'puppeteer mobile emulation (touch, ratio 3), taps by the touchscreen');

@@ -1,9 +1,10 @@
 // Hostile pictures over HTTP, and failures in the middle of a handler: each ends in the
 // error box with the handler stopped and the picture kept, and the page plays on.
 import assert from 'node:assert/strict';
+import { PICTURE_COLOURS, WHITE, paintedBitmap, pictureNumber } from '../lib/bitmaps.mjs';
 import { respond } from '../lib/server.mjs';
 import {
-    ALARM, BOIL, CALL, EAT, EATEN_FAREWELL, FALLEN, MEETING, STORY, TALK, expectCentred, reach,
+    ALARM, BOIL, CALL, EAT, EATEN_FAREWELL, FALLEN, MEETING, STORY, TALK, canvasPixels, expectCentred, reach,
 } from './common.mjs';
 
 const TIMEOUT_MS = 10000;
@@ -68,6 +69,26 @@ async function hostile(t) {
     game.expect(await game.click(1), { buttons: MEETING, line: STORY.talkLines, picture: 0 }, 'after an empty picture');
     game.site.mend(STORY.talkPictures);
     game.expect(await game.click(1), { buttons: MEETING, line: STORY.talkLines, picture: STORY.talkPictures }, 'after the empty picture');
+}
+
+// A picture shows at its natural size from the top-left, clipped to the area, white elsewhere.
+async function placement(t) {
+    const game = await t.open();
+    await reach.meeting(game);
+    const inside = PICTURE_COLOURS[3], outside = PICTURE_COLOURS[5];
+    const corners = [[0, 0], [209, 0], [0, 179], [209, 179], [105, 90]];
+    game.site.set(STORY.talkPictures, respond.bytes(paintedBitmap(400, 300, (x, y) => (x < 210 && y < 180 ? inside : outside))));
+    await game.click(1);
+    const big = await game.page.evaluate(canvasPixels, corners);
+    assert.deepEqual(big.map(pictureNumber), [3, 3, 3, 3, 3], `a 400×300 picture's top-left 210×180 fills the area: ${JSON.stringify(big)}`);
+    assert.deepEqual(await game.page.evaluate(() => [document.getElementById('Image1').width, document.getElementById('Image1').height]),
+                     [210, 180], 'the canvas holds only what shows');
+    game.site.set(STORY.talkPictures, respond.bytes(paintedBitmap(100, 80, () => inside)));
+    await game.click(1);
+    const small = await game.page.evaluate(canvasPixels, [[0, 0], [99, 79], [100, 0], [0, 80], [209, 179]]);
+    assert.deepEqual(small.map(pictureNumber), [3, 3, 0, 0, 0], `a 100×80 picture at the top-left, white elsewhere: ${JSON.stringify(small)}`);
+    game.site.mend(STORY.talkPictures);
+    void WHITE;
 }
 
 // The call, a touch and the alarm, each with its picture failing once.
@@ -173,6 +194,7 @@ async function expectErrorOpen(game, number, reason) {
 }
 
 export default [
+    { name: 'picture placement', run: placement },
     { name: 'hostile pictures over HTTP', run: hostile, timeout: 240000 },
     { name: 'failures: the call, a touch and the alarm', run: meeting },
     { name: 'failures: the aftermath', run: aftermath },

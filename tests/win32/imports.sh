@@ -15,6 +15,12 @@ for dll in $imports; do
     fi
 done
 echo "imports:" $imports
+# The installer's shortcut carries no AppUserModelID; with one of its own, the running window
+# would get a taskbar button apart from the pinned shortcut's.
+if "$objdump" -p "$program" | grep -q SetCurrentProcessExplicitAppUserModelID; then
+    echo "sets an explicit AppUserModelID, which the shortcut doesn't carry"
+    status=1
+fi
 for needed in "PerMonitorV2" "Microsoft.Windows.Common-Controls" "supportedOS"; do
     grep -q -- "$needed" "$program" || { echo "the embedded manifest lacks $needed"; status=1; }
 done

@@ -1,15 +1,24 @@
 // Reads the running game from inside its Wine prefix, for the real-window tests: texts,
-// visibility, enabled state, focus, the menu and the boxes, none of which pixels can tell.
-// It answers one command a line on standard input with one line of JSON:
+// visibility, enabled state, focus, menu mode and the boxes, none of which pixels can tell;
+// and it does to the game what Wine never does or a player can't. It answers one command a
+// line on standard input with one line of JSON:
 //   state             the main window, its controls, the focus and every box of the game
 //   hold PATH         opens PATH sharing nothing, as another program could
 //   release           closes what `hold` opened
 //   syscommand maximize|restore|close   what the title bar's buttons do
+//   label DPI         the label's row, from the label to the client area's right edge, as it
+//                     should look: the label's text drawn whole in the window's bold font
+//   dpichanged DPI LEFT TOP WIDTH HEIGHT   what Windows sends on a move to another scale
+//   command ID CODE   posts WM_COMMAND with a control's notification CODE
+//   sendclick ID      sends BM_CLICK to a control, as an automation tool does, and waits
+#include "Fonts.h"
+#include "Handles.h"
 #include "Utf16.h"
 #include "Win32.h"
 
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,17 +110,20 @@ std::string children(HWND parent)
     return out + "]";
 }
 
+// Wine keeps a menu's items in the process that made it, so their number and captions may
+// not be readable from here; the bar's own places are, item by item until there is none.
 std::string menu(HWND window)
 {
     HMENU bar = GetMenu(window);
     std::string out = "[";
-    const int count = bar != nullptr ? GetMenuItemCount(bar) : 0;
-    for (int item = 0; item < count; ++item) {
-        wchar_t caption[256] = {};
-        GetMenuStringW(bar, static_cast<UINT>(item), caption, 256, MF_BYPOSITION);
+    for (int item = 0; item < 16; ++item) {
         MENUBARINFO info{};
         info.cbSize = sizeof info;
-        GetMenuBarInfo(window, OBJID_MENU, item + 1, &info);
+        if (!GetMenuBarInfo(window, OBJID_MENU, item + 1, &info) || IsRectEmpty(&info.rcBar))
+            break;
+        wchar_t caption[256] = {};
+        if (bar != nullptr)
+            GetMenuStringW(bar, static_cast<UINT>(item), caption, 256, MF_BYPOSITION);
         if (item > 0)
             out += ",";
         out += "{\"text\":" + quoted(caption) + ",\"rect\":" + rect(info.rcBar) + "}";
@@ -142,6 +154,7 @@ std::string state()
                       ",\"iconic\":" + (IsIconic(main) ? "true" : "false") +
                       ",\"enabled\":" + (IsWindowEnabled(main) ? "true" : "false") +
                       ",\"dpi\":" + std::to_string(GetDpiForWindow(main)) + "}";
+    out += ",\"menu_mode\":" + std::string(gui.flags & GUI_INMENUMODE ? "true" : "false");
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor);
@@ -187,6 +200,83 @@ std::string state()
     return out + "]}";
 }
 
+// Drawn as the static control draws a left-aligned line: its font, the window's text colour
+// on the white the window gives it.
+std::string label(UINT dpi)
+{
+    HWND main = FindWindowW(L"TForm12", nullptr);
+    HWND control = main != nullptr ? GetDlgItem(main, 104) : nullptr;
+    if (control == nullptr)
+        return "{\"label\":null}";
+    RECT place{};
+    GetWindowRect(control, &place);
+    RECT client{};
+    GetClientRect(main, &client);
+    MapWindowPoints(main, HWND_DESKTOP, reinterpret_cast<POINT *>(&client), 2);
+    const std::wstring text = textOf(control);
+
+    const Font font = windowFont(dpi, true);
+    MemoryDC dc;
+    Selection selectedFont(dc.get(), font.get());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc.get(), &metrics);
+    const int width = client.right - place.left;
+    const int height = metrics.tmHeight;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    const Bitmap bitmap(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || width <= 0 || height <= 0)
+        return "{\"label\":null}";
+    Selection selectedBitmap(dc.get(), bitmap.get());
+    RECT area{0, 0, width, height};
+    FillRect(dc.get(), &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(dc.get(), GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc.get(), RGB(255, 255, 255));
+    DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &area,
+              DT_LEFT | DT_EXPANDTABS | DT_NOPREFIX);
+    GdiFlush();
+
+    std::string out =
+        "{\"rect\":" + rect({place.left, place.top, client.right, place.top + height}) +
+        ",\"text\":" + quoted(text) + ",\"rows\":[";
+    const auto *pixels = static_cast<const std::uint32_t *>(bits);
+    for (int y = 0; y < height; ++y) {
+        out += y > 0 ? ",\"" : "\"";
+        for (int x = 0; x < width; ++x) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%06x",
+                          static_cast<unsigned>(pixels[y * width + x] & 0xffffff));
+            out += hex;
+        }
+        out += '"';
+    }
+    return out + "]}";
+}
+
+// The rectangle goes into the game's own memory: Wine passes this message's pointer as it is.
+std::string dpiChanged(UINT dpi, const RECT &suggested)
+{
+    HWND main = FindWindowW(L"TForm12", nullptr);
+    DWORD process = 0;
+    GetWindowThreadProcessId(main, &process);
+    HANDLE game = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, process);
+    if (game == nullptr)
+        return "{\"sent\":false}";
+    void *remote =
+        VirtualAllocEx(game, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    bool sent = remote != nullptr &&
+                WriteProcessMemory(game, remote, &suggested, sizeof suggested, nullptr);
+    DWORD_PTR result = 0;
+    sent = sent &&
+           SendMessageTimeoutW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                               reinterpret_cast<LPARAM>(remote), SMTO_NORMAL, 10000, &result) != 0;
+    if (remote != nullptr)
+        VirtualFreeEx(game, remote, 0, MEM_RELEASE);
+    CloseHandle(game);
+    return sent ? "{\"sent\":true}" : "{\"sent\":false}";
+}
+
 HANDLE held = INVALID_HANDLE_VALUE;
 
 std::string hold(const std::wstring &path)
@@ -215,6 +305,28 @@ int main()
                                                       : SC_RESTORE;
             PostMessageW(main, WM_SYSCOMMAND, command, 0);
             answer = "{\"posted\":true}";
+        } else if (line.rfind("label ", 0) == 0) {
+            answer = label(static_cast<UINT>(std::stoul(line.substr(6))));
+        } else if (line.rfind("dpichanged ", 0) == 0) {
+            std::istringstream words(line.substr(11));
+            UINT dpi = 0;
+            long left = 0, top = 0, width = 0, height = 0;
+            words >> dpi >> left >> top >> width >> height;
+            answer = dpiChanged(dpi, {left, top, left + width, top + height});
+        } else if (line.rfind("command ", 0) == 0) {
+            std::istringstream words(line.substr(8));
+            int id = 0, code = 0;
+            words >> id >> code;
+            HWND main = FindWindowW(L"TForm12", nullptr);
+            const bool posted = PostMessageW(main, WM_COMMAND, MAKEWPARAM(id, code),
+                                             reinterpret_cast<LPARAM>(GetDlgItem(main, id))) != 0;
+            answer = posted ? "{\"posted\":true}" : "{\"posted\":false}";
+        } else if (line.rfind("sendclick ", 0) == 0) {
+            HWND main = FindWindowW(L"TForm12", nullptr);
+            DWORD_PTR result = 0;
+            const bool sent = SendMessageTimeoutW(GetDlgItem(main, std::stoi(line.substr(10))),
+                                                  BM_CLICK, 0, 0, SMTO_NORMAL, 10000, &result) != 0;
+            answer = sent ? "{\"sent\":true}" : "{\"sent\":false}";
         } else if (line.rfind("hold ", 0) == 0)
             answer = hold(widen(line.substr(5)));
         else if (line == "release") {

@@ -136,18 +136,13 @@ TEST_CASE("what is refused, and why, with the absolute path in front")
         {"the null device, which ignores the extension", L"NUL.bmp", PictureRules::NotARegularFile},
         {"the null device in another case and folder", scratch.path(L"nul.BMP"),
          PictureRules::NotARegularFile},
-        {"too short for its header", scratch.write(L"short.bmp", truncated), ""},
-        {"not beginning with BM", scratch.write(L"x.bmp", notBm), ""},
+        {"too short for its header", scratch.write(L"short.bmp", truncated), "file too short"},
+        {"not beginning with BM", scratch.write(L"x.bmp", notBm), "not a bitmap"},
     };
     for (const Case &c : cases) {
         CAPTURE(c.what);
-        const std::string message = failureOf(c.name);
         const std::string front = "Cannot show the picture \"" + absolute(c.name) + "\": ";
-        CHECK(message.substr(0, front.size()) == front);
-        if (!c.reason.empty())
-            CHECK(message == front + c.reason + ".");
-        else
-            CHECK(message.size() > front.size() + 1);
+        CHECK(failureOf(c.name) == front + c.reason + ".");
     }
 }
 
@@ -164,6 +159,33 @@ TEST_CASE("a file that can't be opened is told in the system's words, once, with
     CHECK(message.find("..") == std::string::npos);
     CHECK(failureOf(L"no-such-folder\\potemu01.bmp")
               .find(absolute(L"no-such-folder\\potemu01.bmp")) != std::string::npos);
+}
+
+TEST_CASE("the system's words end without a stop of their own, in English or in Japanese")
+{
+    // Japanese messages end with "。", which would read "…見つかりません。." after the prefix.
+    for (DWORD error : {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
+                        ERROR_SHARING_VIOLATION, ERROR_NOT_ENOUGH_MEMORY}) {
+        CAPTURE(error);
+        const std::wstring reason = widen(PictureFile::systemReason(error));
+        REQUIRE(!reason.empty());
+        CHECK(std::wstring_view(L"\r\n .\u3002").find(reason.back()) == std::wstring_view::npos);
+    }
+}
+
+TEST_CASE("a bitmap GDI could not make has a reason, though GDI may leave no error")
+{
+    struct Case {
+        const char *what;
+        DWORD error;
+    };
+    for (const Case &c :
+         {Case{"no error left", ERROR_SUCCESS}, Case{"out of memory", ERROR_NOT_ENOUGH_MEMORY}}) {
+        CAPTURE(c.what);
+        const std::string reason = PictureFile::bitmapFailure(c.error);
+        CHECK(reason != PictureFile::systemReason(ERROR_SUCCESS));
+        CHECK((reason == PictureFile::NoBitmapReason) == (c.error == ERROR_SUCCESS));
+    }
 }
 
 TEST_CASE("others may read the file meanwhile, but no one may be writing it")

@@ -4,18 +4,18 @@
 import os
 import subprocess
 import sys
-import tempfile
-import time
 
 from winharness import (BUTTON1, BUTTON2, BUTTON3, IMAGE1, MESLABEL, PICTURE_COLOURS, TITLE,
                         WHITE, WineDesktop, WinGame, run_script, step, wait_for)
-from story import (BLANK, BOIL, BYE, CALL, DOTS, EAT, GREETINGS, REACTIONS, START_LINE,
-                   STATES, TALK, TALK_LINES, TOUCH)
+from story import (BLANK, BOIL, CALL, DOTS, GREETINGS, REACTIONS, START_LINE, STATES, TALK,
+                   TALK_LINES, TOUCH, farewell)
 
 APP_TITLE = "proj_potemu"
 CREDITS = "制作・著作　ぽてむ工房\r\r絵とお話　花山こむぎ"
 LAYOUT = {IMAGE1: (32, 8, 210, 180), BUTTON1: (8, 252, 120, 46), BUTTON2: (144, 252, 120, 46),
           BUTTON3: (8, 252, 256, 46)}
+# A button's notifications other than BN_CLICKED: hilite, unhilite, double click, focus.
+BUTTON_NOTIFICATIONS = (2, 3, 5, 6, 7)
 
 
 def flat(text):
@@ -57,6 +57,12 @@ def start(desktop, game):
     game.expect(buttons=(None, None, CALL), focused=3, line=START_LINE, picture=0, boxes=())
     assert game.control(BUTTON1, state)["enabled"] is False
     assert game.control(BUTTON2, state)["enabled"] is False
+    step("a button's notifications other than a click call no one")
+    for code in BUTTON_NOTIFICATIONS:
+        assert game.inspector.ask(f"command {BUTTON3} {code}")["posted"]
+    game.barrier()
+    game.expect(buttons=(None, None, CALL), focused=3, line=START_LINE, picture=0, boxes=(),
+                what="the window as it was")
     # White everywhere the controls leave free, the label's line and the button aside.
     left, top = state["window"]["client"][:2]
     for area in ((0, 0, 274, 8), (0, 0, 32, 216), (242, 0, 32, 250), (0, 300, 274, 8)):
@@ -78,8 +84,10 @@ def boxes(desktop, game):
         game.menu(1)
         box = game.box("情報")
         assert flat(game.box_text(box)) == flat(CREDITS), game.box_text(box)
-        assert any(c["class"].lower() == "static" and not c["text"] for c in box["controls"]), \
-            "the information box shows no icon"
+        icons = [c for c in box["controls"] if c["class"].lower() == "static" and not c["text"]]
+        assert icons, "the information box has no icon"
+        wait_for(lambda: desktop.uniform_colour(*icons[0]["rect"]) is None, 5,
+                 "the information box's icon to show")
         buttons = [c for c in box["controls"] if c["class"].lower() == "button"]
         assert [b["text"] for b in buttons] == ["OK"], buttons
         assert game.state()["focus"] == "Button:OK"
@@ -88,10 +96,11 @@ def boxes(desktop, game):
             f"the box at {box['rect']} is not centred"
         # The main window keeps its picture while the box is up.
         assert game.picture_shown() == 1
-        # A click on the main window does nothing meanwhile.
-        game.click(BUTTON2)
-        time.sleep(0.3)
         if how == "ok":
+            # A click on the main window does nothing meanwhile, nor once the box has closed.
+            # Only before a click that closes the box: openbox holds each click until it has
+            # seen it, so a key or a message closing the box could overtake it.
+            game.click(BUTTON2)
             game.click_rect(buttons[0]["rect"])
         elif how == "close box":
             x, y = box["rect"][:2]
@@ -106,6 +115,7 @@ def boxes(desktop, game):
         else:
             desktop.key(how)
         game.wait_no_box()
+        game.barrier()
         game.expect(line=before["line"], buttons=before["buttons"], picture=1,
                     what="the window as it was")
 
@@ -114,15 +124,16 @@ def keyboard(desktop, game):
     step("Enter and Space press the focused button; Escape does nothing")
     game.expect(focused=3)
     desktop.key("Escape")
-    time.sleep(0.3)
-    game.expect(buttons=(None, None, CALL), line=START_LINE, what="Escape changing nothing")
+    game.barrier()
+    game.expect(buttons=(None, None, CALL), line=START_LINE, focused=3,
+                what="Escape changing nothing")
     desktop.key("Return")
     game.expect(buttons=(TALK, TOUCH, None), focused="window", what="Enter calling her")
     step("with the focus parked on the window, Enter and Space do nothing")
     line = game.snapshot()["line"]
     for key in ("Return", "space", "Escape"):
         desktop.key(key)
-    time.sleep(0.5)
+    game.barrier()
     game.expect(line=line, picture=1, focused="window", what="nothing pressed")
     step("Tab gives the first button the focus, and Space talks")
     desktop.key("Tab")
@@ -134,17 +145,22 @@ def keyboard(desktop, game):
     game.expect(focused=2)
     line = game.snapshot()["line"]
     desktop.key("Escape")
-    time.sleep(0.3)
+    game.barrier()
     game.expect(line=line, focused=2)
     step("Enter on Button2 touches")
     desktop.key("Return")
     game.expect(picture=2, focused=2, what="a touch")
-    step("the focus comes back to the button that had it after a box")
-    game.menu(1)
-    game.box("情報")
-    desktop.key("Return")
-    game.wait_no_box()
-    game.expect(focused=2, what="the focus back on Button2")
+    for close in ("Return", "Escape"):
+        step(f"Tab to Button2: the focus comes back to it after a box closed by {close}")
+        desktop.key("Tab")
+        game.expect(focused=1)
+        desktop.key("Tab")
+        game.expect(focused=2)
+        game.menu(1)
+        game.box("情報")
+        desktop.key(close)
+        game.wait_no_box()
+        game.expect(focused=2, what="the focus back on Button2")
 
 
 def talk_path(desktop, game):
@@ -157,10 +173,9 @@ def talk_path(desktop, game):
     game.expect(buttons=(TALK, BOIL, None))
     game.press(2)
     game.expect(**STATES[6], what="boiling")
+    # Queued in order; the notice after the 20th shows that none was lost.
     for stir in range(1, 21):
         game.press(2)
-        if stir < 20:
-            time.sleep(0.05)
     step("the 20th stir: the notice, with the window as the handler left it")
     box = game.box(APP_TITLE)
     assert flat(game.box_text(box)) == "たべごろだね"
@@ -177,8 +192,7 @@ def talk_path(desktop, game):
     game.expect(**STATES[8], focused="window", what="eaten")
     step("the farewell, and its button closes the window")
     game.menu(0)
-    game.expect(buttons=lambda b: b[:2] == (None, None) and b[2] is not None, line=BLANK,
-                what="the farewell after eating")
+    game.expect(**farewell("みんなぽてむをたべよう！", BLANK), what="the farewell after eating")
     game.press(3)
     code = game.wait_closed()
     assert code == 0, f"exit code {code}"
@@ -192,7 +206,7 @@ def touch_path(desktop, game):
             game.expect(picture=2, line=GREETINGS | REACTIONS, buttons=(TALK, TOUCH, None))
     step("the 30th touch: the alarm's notice over the window as it stands")
     box = game.box(APP_TITLE)
-    assert flat(game.box_text(box)), "the alarm's notice is empty"
+    assert flat(game.box_text(box)) == "たいへん！", game.box_text(box)
     desktop.key("Return")
     game.wait_no_box()
     game.expect(**STATES[2], focused=3, what="the alarm")
@@ -202,10 +216,10 @@ def touch_path(desktop, game):
     game.expect(**STATES[4], focused={1, 2, "window"})
     step("in silence a touch only shakes the picture")
     game.press(2)
+    game.barrier()
     game.expect(**STATES[4])
     game.menu(0)
-    game.expect(buttons=lambda b: b[:2] == (None, None) and b[2] is not None, line=DOTS,
-                what="the silent farewell")
+    game.expect(**farewell(DOTS, DOTS), what="the silent farewell")
     desktop.key("alt+F4")
     assert game.wait_closed() == 0
 
@@ -244,7 +258,8 @@ def missing_picture(desktop, game):
     desktop.key("Return")
     game.wait_no_box()
     # The call stopped at the load: the greeting is shown, the buttons aren't changed.
-    game.expect(line=GREETINGS, picture=0, buttons=(None, None, CALL), what="the call cut short")
+    game.expect(line=GREETINGS, picture=0, buttons=(None, None, CALL), focused=3,
+                what="the call cut short")
     step("the next click is handled as usual")
     game.menu(1)
     game.box("情報")
@@ -320,13 +335,52 @@ def shake(desktop, game):
         assert end - start >= 35, f"left {edge} lasted {end - start:.1f} ms: {changes}"
     game.expect(picture=2)
     step("clicks queued during a shake run afterwards, in order")
-    game.press(2)
-    time.sleep(0.02)
-    game.menu(1)
+    game.click(BUTTON2)
+    game.click_menu(1)
     box = game.box("情報")
     game.expect(picture=2, what="the touch done before the credits")
     desktop.key("Return")
     game.wait_no_box()
+
+
+def sent_click(desktop, game):
+    call(game)
+    before = game.snapshot()
+    step("a click another program sends while the credits are up waits until they close")
+    game.menu(1)
+    box = game.box("情報")
+    # Delivered by the box's own loop, it would talk from inside the credits' handler.
+    assert game.inspector.ask(f"sendclick {BUTTON1}")["sent"]
+    # SendMessage returns once the click has been handled as far as it is going to be.
+    state = game.snapshot()
+    assert (state["line"], state["picture"], state["boxes"]) == (before["line"], 1, ("情報",)), \
+        f"the click was handled with the box up: {state}"
+    game.click_rect([c for c in box["controls"] if c["class"].lower() == "button"][0]["rect"])
+    game.wait_no_box()
+    game.expect(line=TALK_LINES, picture={1, 2, 3}, buttons=(TALK, TOUCH, None),
+                what="the talk, once the box has closed")
+
+
+def dpi_change(desktop, game):
+    call(game)
+    # Where Windows would put the frame on the new monitor: the old one's corner moved, and
+    # its size scaled.
+    for dpi, corner in ((144, (150, 40)), (96, (60, 100))):
+        step(f"moved to a monitor at {dpi} dpi, the frame takes the rectangle Windows gives it")
+        state = game.state()
+        scale = dpi / game.dpi
+        width, height = (round(v * scale) for v in state["window"]["rect"][2:])
+        answer = game.inspector.ask(f"dpichanged {dpi} {corner[0]} {corner[1]} {width} {height}")
+        assert answer["sent"], answer
+        game.dpi = dpi
+        wait_for(lambda: game.state()["window"]["rect"][:2] == list(corner), 10,
+                 lambda: f"the frame at {corner}, not {game.state()['window']['rect']}")
+        check_layout(game, scale=dpi / 96, shown=(BUTTON1, BUTTON2))
+        step("the label shows its line in the new font, without another repaint")
+        game.expect_label_whole()
+    step("the buttons take clicks where they now are")
+    game.press(2)
+    game.expect(picture=2)
 
 
 def access_keys(desktop, game, japanese):
@@ -343,13 +397,12 @@ def access_keys(desktop, game, japanese):
         assert game.wait_closed() == 0
     else:
         step("a Western locale gives the menu no access keys")
-        for key in ("alt+z", "alt+y"):
-            desktop.key(key)
-            time.sleep(0.5)
-            desktop.key("Escape")  # leaves the menu bar, should Alt have entered it
-        time.sleep(0.5)
-        assert game.process.poll() is None, "Alt+Y closed the window"
-        game.expect(boxes=(), buttons=(None, None, CALL))
+        desktop.key("alt+z")
+        desktop.key("alt+y")
+        # Keys are handled before a later click: had Alt+Z opened the box, the click would
+        # not get through, and had Alt+Y quit, nobody would take it.
+        call(game)
+        game.expect(boxes=())
 
 
 def dense(desktop, game):
@@ -421,7 +474,7 @@ SCENARIOS = {
     "bad_pictures": bad_pictures, "shake": shake,
     "access_keys_ja": lambda d, g: access_keys(d, g, True),
     "access_keys_c": lambda d, g: access_keys(d, g, False),
-    "dense": dense, "maximize": maximize,
+    "dense": dense, "maximize": maximize, "sent_click": sent_click, "dpi_change": dpi_change,
     "start_max": lambda d, g: start_request(d, g, "/max"),
     "start_min": lambda d, g: start_request(d, g, "/min"),
 }

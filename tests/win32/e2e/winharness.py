@@ -8,7 +8,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -125,6 +124,23 @@ class Inspector:
                 self.process.kill()
 
 
+def describe_label(seen):
+    """Where the label's row first differs from its line drawn whole, and how far ink
+    reaches in each."""
+    want, shown = seen["want"], seen["shown"]
+
+    def ink_columns(rows):
+        return {i // 6 for row in rows for i in range(0, len(row), 6) if row[i:i + 6] != "ffffff"}
+
+    drawn, wanted = ink_columns(shown), ink_columns(want["rows"])
+    differing = sorted({i // 6 for a, b in zip(shown, want["rows"])
+                        for i in range(0, len(a), 6) if a[i:i + 6] != b[i:i + 6]})
+    return (f"the label's row at {want['rect']} to show {want['text']!r} whole: ink reaches "
+            f"column {max(drawn, default=None)} of the wanted {max(wanted, default=None)}; "
+            f"the first of {len(differing)} differing columns is "
+            f"{differing[0] if differing else None}")
+
+
 class WinGame:
     """The game started from a scratch folder that holds its test pictures, or, given a
     folder, the copy in that folder as it was shipped."""
@@ -141,6 +157,8 @@ class WinGame:
         self.files = os.path.join(folder, "files")
         self.exe = os.path.join(folder, "proj_potemu.exe")
         self.env = env or {}
+        self.shown_line = None  # the last line whose pixels were checked
+        self.barriers = 0
         if callable(command):
             command = command(self.exe)
         self.process = desktop.wine(command or [self.exe], env=self.env, cwd=cwd or folder)
@@ -149,6 +167,7 @@ class WinGame:
             self.window = wait_for(lambda: desktop.windows_titled(TITLE), 30,
                                    f"a window titled {TITLE!r}")[0]
             wait_for(lambda: self.state()["window"] is not None, 10, "the inspector to see it")
+            self.dpi = self.state()["window"]["dpi"]
             if wait_active:
                 self.wait_active()
         except BaseException:
@@ -211,7 +230,26 @@ class WinGame:
             return all(matches(seen[key], want) for key, want in expected.items())
 
         wait_for(shown, timeout, lambda: describe_mismatch(what, expected, seen))
+        if "line" in expected and not seen["boxes"] and seen["line"] != self.shown_line:
+            self.expect_label_whole()
         return seen
+
+    def expect_label_whole(self, timeout=5):
+        """Waits until the label's row shows its line whole, as the window's bold font draws
+        it, and nothing else: no part of the line cut off, nothing left of an earlier line.
+        Nothing is repainted for it: a label that was not painted whole stays as it is."""
+        seen = {}
+
+        def whole():
+            want = self.inspector.ask(f"label {self.dpi}")
+            x, y, width, height = want["rect"]
+            shown = ["".join("%02x%02x%02x" % pixel for pixel in row)
+                     for row in self.desktop.grab(x, y, width, height)]
+            seen.update(want=want, shown=shown)
+            return shown == want["rows"]
+
+        wait_for(whole, timeout, lambda: describe_label(seen))
+        self.shown_line = seen["want"]["text"]
 
     def box(self, title, timeout=10):
         """Waits until a box with this title is up and active; returns its state."""
@@ -242,16 +280,75 @@ class WinGame:
         self.click_rect(control["rect"])
 
     def press(self, button, expect_line_change=False):
-        """Clicks Button1-3 and waits until the click has been handled."""
+        """Clicks Button1-3. With expect_line_change, waits until the line has changed;
+        otherwise the caller waits for what the click does, with expect(), box() or
+        barrier()."""
+        line = self.snapshot()["line"] if expect_line_change else None
         self.click(BUTTONS[button - 1])
+        if expect_line_change:
+            wait_for(lambda: self.snapshot()["line"] != line, 10, "the click to change the line")
 
     def menu(self, index):
         """Chooses the menu bar's item by keyboard: F10 and arrows work in any locale."""
         self.desktop.key("F10")
-        time.sleep(0.2)
+        wait_for(lambda: self.state()["menu_mode"], 10, "F10 to open the menu bar")
         for _ in range(index):
             self.desktop.key("Right")
         self.desktop.key("Return")
+
+    def click_menu(self, index):
+        """Chooses the menu bar's item by a click, which comes after earlier clicks as a key
+        may not. The places hold in either locale's captions."""
+        state = self.state()
+        left, top = state["window"]["client"][:2]
+        scale = state["window"]["dpi"] / 96
+        self.desktop.click(left + round((20, 90)[index] * scale), top - round(6 * scale))
+
+    def barrier(self):
+        """Waits until earlier input was handled, and changes nothing: the game enters menu
+        mode for a press on its menu bar only after it, and a release away from the menu
+        leaves it unchosen. Where that input opened a box, the box shows it instead.
+
+        A click, as openbox holds each click until it has seen it and lets keys pass
+        meanwhile. Not the credits' box, as on Linux: it would move a focus parked on the
+        window to the first button."""
+        state = self.state()
+        if state["window"] is None:
+            return
+        # On an item, just above the client area: a press on the bar's empty end starts no
+        # menu mode. Each of the two in turn: Wine ignores a press on the item it tracked last.
+        # The release cancels either, the quit item included.
+        left, top = state["window"]["client"][:2]
+        scale = state["window"]["dpi"] / 96
+        away = self.control(IMAGE1, state)["rect"]
+        display = self.desktop.x
+
+        def handled():
+            state = self.state()
+            return state if state["window"] is None or state["menu_mode"] or state["boxes"] \
+                else None
+
+        for attempt in range(10):
+            self.barriers += 1
+            x = left + round((90 if self.barriers % 2 else 20) * scale)
+            xtest.fake_input(display, X.MotionNotify, x=x, y=top - round(6 * scale))
+            xtest.fake_input(display, X.ButtonPress, 1)
+            display.sync()
+            try:
+                state = wait_for(handled, 1, "the game to take a press on its menu bar")
+                break
+            except AssertionError:
+                state = None
+            finally:
+                xtest.fake_input(display, X.MotionNotify, x=away[0] + away[2] // 2,
+                                 y=away[1] + away[3] // 2)
+                xtest.fake_input(display, X.ButtonRelease, 1)
+                display.sync()
+        if state is None:
+            raise AssertionError("the game took none of ten presses on its menu bar")
+        if state["window"] is not None and not state["boxes"]:
+            wait_for(lambda: not self.state().get("menu_mode"), 10,
+                     "the menu bar to close unchosen")
 
     def wait_closed(self, timeout=15):
         try:

@@ -128,27 +128,43 @@ void TForm12::FormCreate(QObject *)
 
 void TForm12::N1Click(QObject *)
 {
-    runGuarded(this, [this] { m_play.N1Click(); });
+    handle([this] { m_play.N1Click(); });
 }
 
 void TForm12::N2Click(QObject *)
 {
-    runGuarded(this, [this] { ShowInformation(FormLayout::Credits); });
+    handle([this] { ShowInformation(FormLayout::Credits); });
 }
 
 void TForm12::Button1Click(QObject *)
 {
-    runGuarded(this, [this] { m_play.Button1Click(); });
+    handle([this] { m_play.Button1Click(); });
 }
 
 void TForm12::Button2Click(QObject *)
 {
-    runGuarded(this, [this] { m_play.Button2Click(); });
+    handle([this] { m_play.Button2Click(); });
 }
 
 void TForm12::Button3Click(QObject *)
 {
-    runGuarded(this, [this] { m_play.Button3Click(); });
+    handle([this] { m_play.Button3Click(); });
+}
+
+// Waiting for the compositor runs the event loop, and a call from the accessibility bus can
+// come in then: its handler runs after the one that waits, as a click would.
+void TForm12::handle(const std::function<void()> &handler)
+{
+    if (m_waitingForFrame) {
+        m_deferred.push_back(handler);
+        return;
+    }
+    runGuarded(this, handler);
+    while (!m_deferred.empty() && !m_waitingForFrame) {
+        const std::function<void()> next = std::move(m_deferred.front());
+        m_deferred.pop_front();
+        runGuarded(this, next);
+    }
 }
 
 QPushButton *TForm12::button(Button which) const
@@ -209,13 +225,19 @@ void TForm12::MovePicture(int left) { Image1->move(left, Image1->y()); }
 
 void TForm12::RepaintPicture()
 {
+    m_frameSync.beginDrawing();
     Image1->repaint();
+    m_frameSync.endDrawing();
     // Sent is not drawn: on a busy machine the X server can take much of the pause to get
     // to the step. A round trip returns once it has drawn everything sent before.
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     // Qt's offscreen platform answers too, with no connection.
     if (xcb_connection_t *connection = x11 ? x11->connection() : nullptr) {
         std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        // Then the compositor's frame, where the window manager tells when it was shown.
+        m_waitingForFrame = true;
+        m_frameSync.waitShown(100);
+        m_waitingForFrame = false;
         return;
     }
     // Qt's Wayland platform sends the commit only when the event loop is about to wait, and
@@ -268,6 +290,10 @@ void TForm12::focusFirstButtonIfNone()
 // the fixed size itself, the steps leave it whole. Only a shown window passes it on.
 void TForm12::showEvent(QShowEvent *event)
 {
+    if (!event->spontaneous() && !m_frameSyncAttached) {
+        m_frameSync.attach(this);
+        m_frameSyncAttached = true;
+    }
     QMainWindow::showEvent(event);
     setBaseSize(size());
 }

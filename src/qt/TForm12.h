@@ -2,11 +2,14 @@
 // on them, and hands every click to the story.
 #pragma once
 
+#include "FrameSync.h"
 #include "Play.h"
 #include "WindowOperations.h"
 
 #include <QMainWindow>
 
+#include <deque>
+#include <functional>
 #include <random>
 
 class QAction;
@@ -48,6 +51,7 @@ private:
     void Button2Click(QObject *Sender);
     void Button3Click(QObject *Sender);
 
+    void handle(const std::function<void()> &handler);
     QPushButton *button(Button which) const;
     QPushButton *addButton(const char *name, const QRect &geometry);
     void focusFirstButtonIfNone();
@@ -62,6 +66,10 @@ private:
     QAction *N1;
     QAction *N2;
 
+    FrameSync m_frameSync;
+    bool m_frameSyncAttached = false;
+    bool m_waitingForFrame = false;
+    std::deque<std::function<void()>> m_deferred;
     Play m_play{*this};
     std::mt19937 m_random;
 };

@@ -360,6 +360,9 @@ class WindowManager:
     activates_at_map: bool
     # A compositor shows a repaint at its next frame, up to a refresh interval late.
     composites: bool
+    # Whether it tells the program when a frame is on the screen (_NET_WM_FRAME_DRAWN),
+    # so that a step's pause starts once it shows there.
+    frame_drawn: bool = False
     env: tuple = ()
     # A Wayland compositor that runs an Xwayland for the program instead of Xvfb and a
     # window manager; it starts the command after "--" with DISPLAY set.
@@ -377,7 +380,7 @@ DESKTOPS = {wm.name: wm for wm in [
                   activates_at_map=True, composites=False),
     WindowManager("mutter", ("mutter", "--x11", "--replace", "--sm-disable"),
                   frame=(0, 0, 37, 0), close_box="drawn", box_minimize=False,
-                  activates_at_map=True, composites=True),
+                  activates_at_map=True, composites=True, frame_drawn=True),
     # Without Breeze installed KWin draws no frames at all.
     WindowManager("kwin", ("kwin_x11", "--replace"),
                   frame=(0, 0, 41, 0), close_box="drawn", box_minimize=True,

@@ -124,7 +124,7 @@ def collapse(edges):
     return [edge for i, edge in enumerate(edges) if i == 0 or edges[i - 1] != edge]
 
 
-def check_shake(changes, hold=35, total=120):
+def check_shake(changes, hold=40, total=120):
     """One touch: 24, 16 and 24 each reach the screen and stay for at least `hold` ms of
     their pause, then 32 at least `total` ms after the first."""
     edges = [edge for _, _, edge in changes]
@@ -205,37 +205,28 @@ def eating(binary, pictures):
 
 
 def shaking_on(binary, pictures, wm, touches=3):
-    """Under a window manager: the window's own contents hold each position for its whole
-    pause. A compositor shows each one at its next frame, so on the screen a position may
-    lose up to a refresh interval, the first one most: it follows the released button's
-    frame. Qt's X11 platform has no way to wait for the compositor's frame. A compositor
-    that draws with the processor also drops a frame now and then when the cores are
-    busy, so one touch out of three must show every position that long."""
+    """Under a window manager, every touch: the window's own contents hold each position
+    for its whole pause, and so does the screen. A compositor shows each one at its next
+    frame, so there a position may lose up to a refresh interval, the first one most: it
+    follows the released button's frame. Where the compositor says when a frame is shown,
+    the pause starts then, and the screen too holds each position for the whole pause."""
     with called(binary, pictures, wm) as window:
         composites = DESKTOPS[wm].composites
         if not DESKTOPS[wm].reads_root:
             # Xwayland shows nobody the screen: the window's own contents alone.
-            own = check_shake(sample_touches(window, 1, own=True, seconds=1.5), 40)
-            print(f"shake on {wm}: held {[round(v) for v in own]} ms in the window; "
-                  "what reaches the screen can't be read here")
+            for _ in range(touches):
+                own = check_shake(sample_touches(window, 1, own=True, seconds=1.5), 40)
+                print(f"shake on {wm}: held {[round(v) for v in own]} ms in the window; "
+                      "what reaches the screen can't be read here")
             check_queued_shakes(sample_touches(window, 3, own=True), 3)
             return
-        lost = REFRESH_MS if composites else 5
-        seen, failures = [], []
+        lost = REFRESH_MS if composites and not DESKTOPS[wm].frame_drawn else 0
         for _ in range(touches):
             if composites:
                 own = check_shake(sample_touches(window, 1, own=True, seconds=1.5), 40)
                 print(f"shake on {wm}: held {[round(v) for v in own]} ms in the window")
-            try:
-                seen.append(check_shake(sample_touches(window, 1, seconds=1.5), 40 - lost,
-                                        120 - lost))
-                print(f"shake on {wm}: held {[round(v) for v in seen[-1]]} ms on the screen")
-            except AssertionError as failure:
-                failures.append(str(failure))
-                print(f"shake on {wm}: on the screen, {failure}")
-            if seen:
-                break
-        assert seen, f"no touch showed every position for {40 - lost:.0f} ms: {failures}"
+            seen = check_shake(sample_touches(window, 1, seconds=1.5), 40 - lost, 120 - lost)
+            print(f"shake on {wm}: held {[round(v) for v in seen]} ms on the screen")
         check_queued_shakes(sample_touches(window, 3), 3)
 
 

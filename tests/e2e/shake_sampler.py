@@ -1,8 +1,9 @@
 """Samples the picture's left edge from the X server until told to stop, in a process of
 its own so that the program's blocked thread can't slow the sampling.
 
-Prints one line per change: the milliseconds since start of the last sample before the change
-and of the first after it, which bracket the moment it reached the screen, and the edge's x
+Prints one line per change: the milliseconds since start at which the last sample before the
+change was asked for and the first after it was answered, which bracket the moment it reached
+the screen however long the server took to answer, and the edge's x
 (or -1 for none). Given a window, it reads that window's own contents instead, in its
 coordinates: under a compositor they change when the program draws, not when the screen does."""
 
@@ -21,6 +22,7 @@ def main(name, x, y, width, seconds, window="0"):
     last = None
     before = 0.0
     while time.monotonic() - start < seconds:
+        asked = (time.monotonic() - start) * 1000
         row = source.get_image(x, y, width, 1, X.ZPixmap, 0xFFFFFFFF).data
         edge = -1
         for i in range(width):
@@ -33,7 +35,7 @@ def main(name, x, y, width, seconds, window="0"):
             if last is None:
                 print("ready", flush=True)
             last = edge
-        before = now
+        before = asked
         time.sleep(0.002)
 
 

@@ -2,7 +2,7 @@
 // error box with the handler stopped and the picture kept, and the page plays on.
 import assert from 'node:assert/strict';
 import { PICTURE_COLOURS, WHITE, paintedBitmap, pictureNumber } from '../lib/bitmaps.mjs';
-import { respond } from '../lib/server.mjs';
+import { MiB, respond } from '../lib/server.mjs';
 import {
     ALARM, BOIL, CALL, EAT, EATEN_FAREWELL, FALLEN, MEETING, STORY, TALK, canvasPixels, expectCentred, reach,
 } from './common.mjs';
@@ -47,6 +47,9 @@ async function expectError(game, button, { reason, stalls } = {}, what = '') {
     if (stalls)
         assert.ok(elapsed >= TIMEOUT_MS - 500 && elapsed < TIMEOUT_MS + 6000, `the stall ended after ${elapsed} ms, expected about ${TIMEOUT_MS}`);
     await expectCentred(game, `the error box ${what}`);
+    const wrap = await game.page.evaluate(() => ({
+        width: document.querySelector('dialog[open] .box-text').getBoundingClientRect().width, half: innerWidth / 2 }));
+    assert.ok(wrap.width <= wrap.half + 1, `the error's text is ${wrap.width} px wide, over half the viewport (${wrap.half})`);
     return { open: seen, closed: await game.closeBox() };
 }
 
@@ -69,6 +72,12 @@ async function hostile(t) {
     game.expect(await game.click(1), { buttons: MEETING, line: STORY.talkLines, picture: 0 }, 'after an empty picture');
     game.site.mend(STORY.talkPictures);
     game.expect(await game.click(1), { buttons: MEETING, line: STORY.talkLines, picture: STORY.talkPictures }, 'after the empty picture');
+    // A file of exactly the cap is no failure: 4096×2730 pixels, padded to 32 MiB.
+    const atCap = Buffer.alloc(32 * MiB);
+    paintedBitmap(4096, 2730, () => PICTURE_COLOURS[4]).copy(atCap);
+    game.site.set(STORY.talkPictures, respond.bytes(atCap));
+    game.expect(await game.click(1), { buttons: MEETING, line: STORY.talkLines, picture: 4 }, 'after a picture of exactly 32 MiB');
+    game.site.mend(STORY.talkPictures);
 }
 
 // A picture shows at its natural size from the top-left, clipped to the area, white elsewhere.

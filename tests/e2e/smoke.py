@@ -3,7 +3,7 @@ with exit code 0 when its window is closed."""
 
 import sys
 
-from harness import TITLE, Program, Session, application_title, wait_for
+from harness import TITLE, Program, Session, wait_for
 
 
 def main(binary):
@@ -13,7 +13,7 @@ def main(binary):
             window = session.wait_for_window(TITLE)
             wait_for(lambda: session.mapped(window), 10, "the window to be shown")
             instance, cls = window.get_wm_class()
-            assert cls == application_title(binary), f"WM_CLASS is {cls!r}"
+            assert cls == "proj_potemu", f"WM_CLASS is {cls!r}"
             session.ask_to_close(window)
             code = program.wait()
             assert code == 0, f"exit code {code}"

@@ -414,18 +414,26 @@ void TForm12Test::randomBelowDrawsEveryValueAlike()
         QVERIFY2(qAbs(count - Draws / Range) < 300, qPrintable(QString::number(count)));
 }
 
+// The rows are shared with the Win32 front end's test, so that the two rules can't drift.
 void TForm12Test::titleFromProgramName_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("plain") << "/usr/bin/proj_potemu"
-                           << "proj_potemu";
-    QTest::newRow("first letter kept") << "C:/Games/PROJ_Potemu.EXE"
-                                       << "Proj_potemu";
-    QTest::newRow("from the first dot") << "/opt/a.b/potemu.tar.gz"
-                                        << "potemu";
-    QTest::newRow("dot first") << "/x/.hidden"
-                               << "";
+    QFile table(QStringLiteral(TITLE_TABLE));
+    QVERIFY2(table.open(QIODevice::ReadOnly | QIODevice::Text), TITLE_TABLE);
+    int rows = 0;
+    while (!table.atEnd()) {
+        QString line = QString::fromUtf8(table.readLine());
+        if (line.endsWith(QLatin1Char('\n')))
+            line.chop(1);
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        QVERIFY2(fields.size() == 2, qPrintable(line));
+        QTest::newRow(qPrintable(fields[0])) << fields[0] << fields[1];
+        ++rows;
+    }
+    QVERIFY2(rows > 0, "the title table has no rows");
 }
 
 void TForm12Test::titleFromProgramName()

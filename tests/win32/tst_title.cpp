@@ -5,30 +5,48 @@
 
 #include <doctest/doctest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
+#include <vector>
+
+namespace {
+
+struct TitleRow {
+    std::string path;
+    std::string title;
+};
+
+// The rows are shared with the Qt front end's test, so that the two rules can't drift.
+std::vector<TitleRow> titleRows()
+{
+    std::ifstream table(TITLE_TABLE, std::ios::binary);
+    REQUIRE_MESSAGE(table.is_open(), "can't read " TITLE_TABLE);
+    std::vector<TitleRow> rows;
+    for (std::string line; std::getline(table, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line.front() == '#')
+            continue;
+        const auto tab = line.find('\t');
+        REQUIRE_MESSAGE(tab != std::string::npos, line);
+        rows.push_back({line.substr(0, tab), line.substr(tab + 1)});
+    }
+    REQUIRE(!rows.empty());
+    return rows;
+}
+
+} // namespace
 
 TEST_CASE("the application title follows the program file's name")
 {
-    struct Case {
-        const wchar_t *path;
-        const wchar_t *title;
-    };
-    const Case cases[] = {
-        {L"C:\\Games\\proj_potemu.exe", L"proj_potemu"},
-        {L"Z:\\work\\PROJ_POTEMU.EXE", L"Proj_potemu"},
-        {L"proj_potemu.exe", L"proj_potemu"},
-        // Everything from the first "." goes, and dots in the folder don't count.
-        {L"C:\\a.b\\Potemu.Game.exe", L"Potemu"},
-        {L"C:/forward/slashes/X.EXE", L"X"},
-        // Lower case beyond ASCII, and a first letter left as it is.
-        {L"C:\\ÄRGER.exe", L"Ärger"},
-        {L"C:\\ぽてむ.exe", L"ぽてむ"},
-        {L"C:\\.hidden", L""},
-        {L"C:\\x", L"x"},
-    };
-    for (const Case &c : cases) {
-        CAPTURE(narrow(c.path));
-        CHECK(narrow(applicationTitleFor(c.path)) == narrow(c.title));
+    for (const TitleRow &row : titleRows()) {
+        std::string backslashed = row.path;
+        std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+        for (const std::string &path : {row.path, backslashed}) {
+            CAPTURE(path);
+            CHECK(narrow(applicationTitleFor(widen(path))) == row.title);
+        }
     }
 }
 

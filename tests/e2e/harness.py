@@ -572,12 +572,19 @@ class Desktop(BusSession):
             raise AssertionError(f"no way to click {self.wm.name}'s close box")
         if self.wm.close_box == "drawn":
             x, y = frame_x + frame_width - title_height // 2, frame_y + title_height // 2
-            # Mutter lets a click on its drawn buttons through only some time after the
-            # window last changed; the pointer rests there first, as a user's would.
+            # Mutter takes a click on its drawn buttons only some time after the window last
+            # changed, and a loaded machine makes that time longer: a user clicks again.
             self.move(x, y)
-            time.sleep(1)
-            self.click(x, y)
-            return
+            deadline = time.monotonic() + 10
+            while True:
+                self.click(x, y)
+                try:
+                    wait_for(lambda: not self._viewable(window), 0.5, "the window to close")
+                    return
+                except AssertionError:
+                    if time.monotonic() > deadline:
+                        raise AssertionError(f"{self.wm.name}'s close box didn't close the "
+                                             "window in 10 s") from None
         buttons = []
 
         def walk(node):
@@ -597,6 +604,12 @@ class Desktop(BusSession):
             raise AssertionError("the window's frame shows no title bar buttons")
         x, y, width, height = max(buttons)
         self.click(x + width // 2, y + height // 2)
+
+    def _viewable(self, window):
+        try:
+            return self.mapped(window)
+        except Exception:  # destroyed
+            return False
 
     def active_window(self):
         value = self.root.get_full_property(self.x.intern_atom("_NET_ACTIVE_WINDOW"),

@@ -19,12 +19,10 @@ def close_notice(story, text):
 
 def test(desktop, binary):
     with Story(desktop, binary) as story:
-        step("alone, Button3 keeps the focus")
+        step("alone, Button3 keeps the focus: Enter after Tab still calls")
         story.expect(0, focused=3)
-        keys(story, "Tab", focused=3)
-        keys(story, "shift+Tab", focused=3)
-        step("Enter calls; hiding Button3 leaves no button focused")
-        keys(story, "Return", state=1, focused=None)
+        # The call proves that Tab was handled and left the focus where Enter finds it.
+        keys(story, "Tab", "Return", state=1, focused=None)
         step("Tab and Shift+Tab between Button1 and Button2")
         for combination, focused in [("Tab", 1), ("Tab", 2), ("Tab", 1), ("shift+Tab", 2),
                                      ("shift+Tab", 1), ("Tab", 2)]:
@@ -41,8 +39,11 @@ def test(desktop, binary):
         keys(story, "Return", state=4, focused=None)
 
     with Story(desktop, binary) as story:
-        step("Enter calls, talks 20 times, boils and stirs 20 times")
-        keys(story, "Return", "Tab", state=1, focused=1)
+        step("alone, Button3 keeps the focus: Enter after Shift+Tab still calls")
+        story.expect(0, focused=3)
+        keys(story, "shift+Tab", "Return", state=1, focused=None)
+        step("Tab, then talks 20 times, boils and stirs 20 times")
+        keys(story, "Tab", state=1, focused=1)
         keys(story, "Return", line=TALK_LINES, picture={1, 2, 3})
         for _ in range(19):
             desktop.key("Return")

@@ -6,7 +6,8 @@ objdump=$1
 program=$2
 allowed=" advapi32.dll comctl32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll shell32.dll user32.dll "
 status=0
-imports=$("$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')
+dump=$("$objdump" -p "$program")
+imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump" | tr 'A-Z' 'a-z')
 [ -n "$imports" ] || { echo "no import table found in $program"; exit 1; }
 for dll in $imports; do
     if [[ $allowed != *" $dll "* ]]; then
@@ -17,7 +18,7 @@ done
 echo "imports:" $imports
 # The installer's shortcut carries no AppUserModelID; with one of its own, the running window
 # would get a taskbar button apart from the pinned shortcut's.
-if "$objdump" -p "$program" | grep -q SetCurrentProcessExplicitAppUserModelID; then
+if grep -q SetCurrentProcessExplicitAppUserModelID <<<"$dump"; then
     echo "sets an explicit AppUserModelID, which the shortcut doesn't carry"
     status=1
 fi

@@ -71,6 +71,10 @@ def test(desktop, binary):
         check_placement(desktop, window, title)
         check_modal(story, window, title, 3, dict(buttons=(None, None, "あっ…"), picture=4,
                                                   line="！")).press_ok()
+        # Two different faults: the window manager not giving the activation back, or the
+        # program not focusing Button3 once it is active.
+        wait_for(lambda: desktop.active_window() == story.game.window.id, 10,
+                 f"{desktop.wm.name} to activate the window again after the notice")
         story.expect(2, focused=3)
 
 

@@ -95,6 +95,10 @@ async function main() {
     return counts.failed ? 1 : 0;
 }
 
+// A stopped run (CTest's timeout, Ctrl+C) still ends its browsers through the exit handlers.
+for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP'])
+    process.once(signal, () => process.exit(1));
+
 main().then(code => process.exit(code), error => {
     console.error(error.stack || error);
     process.exit(1);

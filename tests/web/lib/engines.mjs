@@ -229,6 +229,11 @@ class WebKitBrowser {
         delete env.LC_ALL;
         const log = fs.openSync(self.log, 'a');
         self.driver = spawn(BINARIES.webkit, [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: ['ignore', log, log] });
+        // However the run ends, no driver or X server of ours outlives it.
+        process.once('exit', () => {
+            self.driver.kill();
+            self.xvfb.process.kill();
+        });
         self.base = `http://127.0.0.1:${port}`;
         const deadline = Date.now() + 20000;
         for (;;) {

@@ -60,7 +60,11 @@ def start(desktop, game):
     step("a button's notifications other than a click call no one")
     for code in BUTTON_NOTIFICATIONS:
         assert game.inspector.ask(f"command {BUTTON3} {code}")["posted"]
-    game.barrier()
+    # Posted messages come before any input, so the credits chosen by keys come after them.
+    game.menu(1)
+    game.box("情報")
+    desktop.key("Escape")
+    game.wait_no_box()
     game.expect(buttons=(None, None, CALL), focused=3, line=START_LINE, picture=0, boxes=(),
                 what="the window as it was")
     # White everywhere the controls leave free, the label's line and the button aside.

@@ -36,7 +36,8 @@ function isNetworkLog(text) {
     return /^Failed to load resource: /.test(text);
 }
 
-const PUPPETEER_KEYS = { Space: 'Space', KeyY: 'KeyY', KeyZ: 'KeyZ' };
+// ' ' rather than "Space", which not every puppeteer release maps for WebDriver BiDi.
+const PUPPETEER_KEYS = { Space: ' ', KeyY: 'KeyY', KeyZ: 'KeyZ' };
 
 class PuppeteerBrowser {
     static async launch(engine, { lang, tmp }) {

@@ -346,6 +346,12 @@ const Potemu = (() => {
         closed = true;
     }
 
+    function stopped() {
+        closed = true;
+        $('closed-text').textContent = '読み込めませんでした';
+        leavePage();
+    }
+
     // What stands for the end of the program: the window leaves and a new game is offered.
     function leavePage() {
         const form = $('frame');
@@ -413,8 +419,18 @@ const Potemu = (() => {
         moduleReady: markReady,
         setText, showButton, setMenuItem, wantsAccessKeys, applicationTitle, movePicture,
         showPicture, describePicture, repaintPicture, messageBox, fetchPicture, closeWindow,
+        stopped,
     };
 })();
 
 // main has made the window when postRun runs; the clicks that waited go in from then on.
-Module.postRun = [() => Potemu.moduleReady()];
+Module.postRun = [() => {
+    document.body.dataset.started = '';
+    Potemu.moduleReady();
+}];
+// A module that can't load or run can't play: say so rather than leave a window that
+// takes clicks and never answers.
+Module.onAbort = (what) => {
+    console.error('proj_potemu stopped:', what);
+    Potemu.stopped();
+};

@@ -27,8 +27,7 @@ void potemu_message_box(int kind, const char *title, const char *text);
 // Waits: until the file named relative to the page has arrived, failed or stalled. Returns a
 // FetchOutcome; on Arrived, *data (malloc'd) and *size hold the bytes, on HttpStatus *size
 // holds the status, on NetworkError *message (malloc'd) holds the browser's words.
-int potemu_fetch(const char *name, double maxBytes, std::uint8_t **data, int *size,
-                 char **message);
+int potemu_fetch(const char *name, double maxBytes, std::uint8_t **data, int *size, char **message);
 // Both malloc'd, for the caller to free.
 char *potemu_absolute_url(const char *name);
 char *potemu_application_title();

@@ -13,7 +13,6 @@ void showMessageBox(MessageKind kind, const std::string &title, const std::strin
 
 std::string applicationTitle()
 {
-    const std::unique_ptr<char, decltype(&std::free)> title(potemu_application_title(),
-                                                            &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> title(potemu_application_title(), &std::free);
     return title.get();
 }

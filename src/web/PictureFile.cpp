@@ -40,14 +40,14 @@ Picture fetchAndDecode(const std::string &fileName)
     std::uint8_t *data = nullptr;
     int size = 0;
     char *message = nullptr;
-    const int outcome = potemu_fetch(fileName.c_str(),
-                                     static_cast<double>(PictureRules::MaxFileSize), &data,
-                                     &size, &message);
+    const int outcome = potemu_fetch(
+        fileName.c_str(), static_cast<double>(PictureRules::MaxFileSize), &data, &size, &message);
     const std::unique_ptr<std::uint8_t, decltype(&std::free)> bytes(data, &std::free);
     const Owned words(message, &std::free);
     switch (outcome) {
     case Arrived:
-        return decodeBitmap(std::span<const std::uint8_t>(bytes.get(), static_cast<std::size_t>(size)));
+        return decodeBitmap(
+            std::span<const std::uint8_t>(bytes.get(), static_cast<std::size_t>(size)));
     case HttpStatus:
         fail(PictureFile::statusReason(size));
     case TooLarge:

@@ -20,6 +20,7 @@ import sys
 import tempfile
 import threading
 import time
+import traceback
 from dataclasses import dataclass
 
 from Xlib import X, XK, display as xdisplay, protocol
@@ -39,6 +40,23 @@ PICTURE_COLOURS = {
     9: (20, 90, 40), 10: (120, 70, 30),
 }
 WHITE = (255, 255, 255)
+
+
+def step(text):
+    print(f"-- {text}", flush=True)
+
+
+def report(name, test, *args):
+    """Runs test(*args) and says how it went under `name`: 0 when it passed, 1 with the
+    traceback when it failed."""
+    try:
+        test(*args)
+    except Exception:
+        print(f"{name}: FAILED", flush=True)
+        traceback.print_exc()
+        return 1
+    print(f"{name}: passed")
+    return 0
 
 
 def wait_for(condition, timeout, what):

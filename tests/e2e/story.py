@@ -1,9 +1,8 @@
 """What each moment of the story shows, and the clicks that lead there, for the e2e tests."""
 
 import sys
-import traceback
 
-from harness import Desktop, Game
+from harness import Desktop, Game, report, step  # noqa: F401
 
 CALL = "ぽてむぱせみさんを呼ぶ"
 TALK = "おはなしする"
@@ -45,24 +44,18 @@ def farewell(caption, line):
     return dict(buttons=(None, None, caption), line=line)
 
 
-def step(text):
-    print(f"-- {text}", flush=True)
-
-
 def run(test, *args):
     """Runs test(desktop, binary, *args) on a fresh desktop and reports the outcome.
     The command line is BINARY [--desktop NAME], NAME one of the harness's DESKTOPS."""
     name = sys.argv[0].rsplit("/", 1)[-1].removesuffix(".py")
     binary = sys.argv[1]
     wm = sys.argv[3] if sys.argv[2:3] == ["--desktop"] else "openbox"
-    try:
+
+    def on_a_desktop():
         with Desktop(wm=wm) as desktop:
             test(desktop, binary, *args)
-    except Exception:
-        print(f"{name} on {wm}: FAILED", flush=True)
-        traceback.print_exc()
-        sys.exit(1)
-    print(f"{name} on {wm}: passed")
+
+    sys.exit(report(f"{name} on {wm}", on_a_desktop))
 
 
 class Story:

@@ -12,11 +12,11 @@ Usage: weston.py BINARY wayland|xwayland"""
 
 import sys
 import time
-import traceback
 
 from gi.repository import Gio, GLib
 
-from harness import CLIENT_SIZE, REFRESH_MS, TITLE, Program, Weston, wait_for, write_test_pictures
+from harness import (CLIENT_SIZE, REFRESH_MS, TITLE, Program, Weston, report, step, wait_for,
+                     write_test_pictures)
 from story import CALL, TALK, TOUCH, BYE
 
 # A push button's Press is an animated click that fires about 100 ms later.
@@ -217,16 +217,6 @@ def _descendants(node):
         yield from _descendants(child)
 
 
-def step(text):
-    print(f"-- {text}", flush=True)
-
-
 if __name__ == "__main__":
     kind = sys.argv[2]
-    try:
-        test(sys.argv[1], kind == "xwayland")
-    except Exception:
-        print(f"weston, {kind}: FAILED", flush=True)
-        traceback.print_exc()
-        sys.exit(1)
-    print(f"weston, {kind}: passed")
+    sys.exit(report(f"weston, {kind}", test, sys.argv[1], kind == "xwayland"))

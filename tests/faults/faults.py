@@ -14,11 +14,10 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                 "e2e"))
-from harness import Desktop, Game, MessageBox, picture_file, wait_for  # noqa: E402
+from harness import Desktop, Game, MessageBox, picture_file, report, wait_for  # noqa: E402
 from story import BLANK, BOIL, CALL, DOTS, EAT, GREETINGS, REACTIONS, TALK, TOUCH  # noqa: E402
 
 ALARM = "あっ…"
@@ -341,19 +340,16 @@ def main(binary, scenario):
     test, close_with_key = SCENARIOS[scenario]
     if test is unreadable and os.geteuid() == 0:
         return as_unprivileged_user(binary, scenario)
-    try:
+
+    def on_a_desktop():
         with Desktop() as desktop:
             faults = Faults(desktop, binary, close_with_key)
             try:
                 test(faults)
             finally:
                 faults.game.remove()
-    except Exception:
-        print(f"faults {scenario}: FAILED", flush=True)
-        traceback.print_exc()
-        return 1
-    print(f"faults {scenario}: passed")
-    return 0
+
+    return report(f"faults {scenario}", on_a_desktop)
 
 
 if __name__ == "__main__":

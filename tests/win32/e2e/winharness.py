@@ -8,7 +8,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
@@ -17,7 +16,7 @@ from Xlib import X, XK  # noqa: E402
 from Xlib.ext import xtest  # noqa: E402
 
 from harness import (PICTURE_COLOURS, TITLE, WHITE, Session,  # noqa: E402,F401
-                     describe_mismatch, matches, picture_number, wait_for,
+                     describe_mismatch, matches, picture_number, report, step, wait_for,
                      write_test_pictures)
 
 WINE_RUN = os.path.join(HERE, "..", "wine-run.sh")
@@ -28,16 +27,8 @@ MODIFIERS = {"shift": "Shift_L", "alt": "Alt_L", "ctrl": "Control_L"}
 
 def run_script(main):
     """Runs main() with the command line's arguments and reports the outcome."""
-    try:
-        main(*sys.argv[1:])
-    except Exception:
-        traceback.print_exc()
-        sys.exit(1)
-    print("passed")
-
-
-def step(text):
-    print(f"-- {text}", flush=True)
+    name = os.path.basename(sys.argv[0]).removesuffix(".py")
+    sys.exit(report(" ".join([name] + sys.argv[-1:]), main, *sys.argv[1:]))
 
 
 class WineDesktop(Session):

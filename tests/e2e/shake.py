@@ -11,7 +11,7 @@ import tempfile
 from Xlib import X, XK
 from Xlib.ext import xtest
 
-from harness import (DESKTOPS, PICTURE_COLOURS, REFRESH_MS, TITLE, Desktop, Program, Session,
+from harness import (CLIENT_SIZE, DESKTOPS, PICTURE_COLOURS, REFRESH_MS, TITLE, Desktop, Program, Session,
                      application_title, wait_for, write_test_pictures)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -30,15 +30,15 @@ class Window:
                      "the window manager to activate the window")
         geometry = self.window.get_geometry()
         origin = self.window.translate_coords(self.x.screen().root, 0, 0)
-        # The client area is the bottom 274x308 of the window, under the menu bar.
-        self.left, self.top = -origin.x, -origin.y + geometry.height - 308
+        # The client area is the bottom of the window, under the menu bar.
+        self.left, self.top = -origin.x, -origin.y + geometry.height - CLIENT_SIZE[1]
         self.root = self.x.screen().root
 
     def pixel(self, x, y):
         wm = getattr(self.session, "wm", None)
         if wm is not None and not wm.reads_root:
             height = self.window.get_geometry().height
-            data = self.window.get_image(x, height - 308 + y, 1, 1, X.ZPixmap, 0xFFFFFFFF).data
+            data = self.window.get_image(x, height - CLIENT_SIZE[1] + y, 1, 1, X.ZPixmap, 0xFFFFFFFF).data
             return data[2], data[1], data[0]
         data = self.root.get_image(self.left + x, self.top + y, 1, 1, X.ZPixmap, 0xFFFFFFFF).data
         return data[2], data[1], data[0]
@@ -101,7 +101,7 @@ def sample_touches(window, touches, own=False, seconds=3):
     returns the edges it saw, with their times."""
     if own:
         geometry = window.window.get_geometry()
-        left, top, source = 0, geometry.height - 308, window.window.id
+        left, top, source = 0, geometry.height - CLIENT_SIZE[1], window.window.id
     else:
         left, top, source = window.left, window.top, 0
     sampler = window.session.start(

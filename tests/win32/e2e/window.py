@@ -5,14 +5,14 @@ import os
 import subprocess
 import sys
 
-from winharness import (BUTTON1, BUTTON2, BUTTON3, IMAGE1, MESLABEL, PICTURE_COLOURS, TITLE,
-                        WHITE, WineDesktop, WinGame, run_script, step, wait_for)
+from winharness import (BUTTON1, BUTTON2, BUTTON3, CLIENT_SIZE, IMAGE1, MESLABEL, PICTURE_COLOURS,
+                        PICTURE_RECT, TITLE, WHITE, WineDesktop, WinGame, run_script, step, wait_for)
 from story import (BLANK, BOIL, CALL, DOTS, GREETINGS, REACTIONS, START_LINE, STATES, TALK,
                    TALK_LINES, TOUCH, farewell)
 
 APP_TITLE = "proj_potemu"
 CREDITS = "制作・著作　ぽてむ工房\r\r絵とお話　花山こむぎ"
-LAYOUT = {IMAGE1: (32, 8, 210, 180), BUTTON1: (8, 252, 120, 46), BUTTON2: (144, 252, 120, 46),
+LAYOUT = {IMAGE1: PICTURE_RECT, BUTTON1: (8, 252, 120, 46), BUTTON2: (144, 252, 120, 46),
           BUTTON3: (8, 252, 256, 46)}
 # A button's notifications other than BN_CLICKED: hilite, unhilite, double click, focus.
 BUTTON_NOTIFICATIONS = (2, 3, 5, 6, 7)
@@ -31,7 +31,7 @@ def in_client(game, rect, state=None):
 def check_layout(game, scale=1.0, shown=(BUTTON3,)):
     state = game.state()
     client = state["window"]["client"][2:]
-    want = [round(274 * scale), round(308 * scale)]
+    want = [round(size * scale) for size in CLIENT_SIZE]
     assert client == want, f"the client area is {client}, expected {want}"
     for number in (IMAGE1,) + tuple(shown):
         place = in_client(game, game.control(number, state)["rect"], state)
@@ -69,7 +69,8 @@ def start(desktop, game):
                 what="the window as it was")
     # White everywhere the controls leave free, the label's line and the button aside.
     left, top = state["window"]["client"][:2]
-    for area in ((0, 0, 274, 8), (0, 0, 32, 216), (242, 0, 32, 250), (0, 300, 274, 8)):
+    width, height = CLIENT_SIZE
+    for area in ((0, 0, width, 8), (0, 0, 32, 216), (242, 0, 32, 250), (0, height - 8, width, 8)):
         colour = desktop.uniform_colour(left + area[0], top + area[1], area[2], area[3])
         assert colour == WHITE, f"the client area at {area} is {colour}"
     step("the call")
@@ -421,7 +422,7 @@ def dense(desktop, game):
     wait_for(lambda: in_client(game, game.control(IMAGE1)["rect"]) == (48, 12, 315, 270), 10,
              lambda: f"the picture area at {in_client(game, game.control(IMAGE1)['rect'])}")
     left, top = game.state()["window"]["client"][:2]
-    assert desktop.uniform_colour(left + 48 + 210, top + 12, 105, 270) == WHITE
+    assert desktop.uniform_colour(left + 48 + PICTURE_RECT[2], top + 12, 105, 270) == WHITE
 
 
 def maximize(desktop, game):
@@ -434,7 +435,7 @@ def maximize(desktop, game):
     frame = state["window"]["rect"]
     assert frame[2] >= work[2] and frame[3] >= work[3], f"{frame} doesn't fill {work}"
     check_layout_at(game, state)
-    step("restore gives back 274x308")
+    step("restore gives back %dx%d" % CLIENT_SIZE)
     game.inspector.ask("syscommand restore")
     wait_restored(game, "zoomed")
 
@@ -448,7 +449,7 @@ def start_request(desktop, game, request):
         frame, work = state["window"]["rect"], state["work"]
         assert frame[2] >= work[2] and frame[3] >= work[3], f"{frame} doesn't fill {work}"
         check_layout_at(game, state)
-    step("restore gives back 274x308, and the call works")
+    step("restore gives back %dx%d, and the call works" % CLIENT_SIZE)
     game.inspector.ask("syscommand restore")
     wait_restored(game, want)
     call(game)
@@ -460,7 +461,7 @@ def start_request(desktop, game, request):
 def wait_restored(game, was):
     # Wine clears the zoomed or iconic state a moment before the frame gets its old size.
     wait_for(lambda: not game.state()["window"][was]
-             and game.state()["window"]["client"][2:] == [274, 308], 10,
+             and game.state()["window"]["client"][2:] == list(CLIENT_SIZE), 10,
              lambda: f"the window to be restored, not {game.state()['window']}")
     check_layout(game)
 

@@ -15,7 +15,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
 from Xlib import X, XK  # noqa: E402
 from Xlib.ext import xtest  # noqa: E402
 
-from harness import (PICTURE_COLOURS, TITLE, WHITE, Session,  # noqa: E402,F401
+from harness import (CLIENT_SIZE, PICTURE_COLOURS, PICTURE_RECT, TITLE, WHITE, Session,  # noqa: E402,F401
                      describe_mismatch, matches, picture_number, report, step, wait_for,
                      write_test_pictures)
 
@@ -211,7 +211,8 @@ class WinGame:
     def picture_shown(self, state=None):
         """0 for white, the number of the solid test picture filling the area, or None."""
         x, y, width, height = self.control(IMAGE1, state)["rect"]
-        return picture_number(self.desktop.uniform_colour(x, y, min(width, 210), min(height, 180)))
+        return picture_number(self.desktop.uniform_colour(x, y, min(width, PICTURE_RECT[2]),
+                                                           min(height, PICTURE_RECT[3])))
 
     def expect(self, timeout=10, what="the window", **expected):
         seen = {}

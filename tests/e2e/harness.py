@@ -225,6 +225,114 @@ class Session:
                     return None
         return None if colour is None else (colour[2], colour[1], colour[0])
 
+    # --- input -------------------------------------------------------------------------
+
+    def move(self, x, y):
+        xtest.fake_input(self.x, X.MotionNotify, x=int(x), y=int(y))
+        self.x.sync()
+
+    def click(self, x, y, button=1):
+        self.move(x, y)
+        xtest.fake_input(self.x, X.ButtonPress, button)
+        xtest.fake_input(self.x, X.ButtonRelease, button)
+        self.x.sync()
+        # The window manager holds each click on a window until it has looked at it, and a
+        # release still held would take the place the pointer moves on to.
+        mask = X.Button1Mask << (button - 1)
+        wait_for(lambda: not self.root.query_pointer().mask & mask, 10,
+                 "the window manager to let the click through")
+
+    def key(self, combination):
+        """Presses a combination such as "Tab", "shift+Tab", "alt+F4" or "alt+y"."""
+        names = combination.split("+")
+        codes = []
+        for name in names:
+            keysym = XK.string_to_keysym(MODIFIER_KEYS.get(name.lower(), name))
+            code = self.x.keysym_to_keycode(keysym)
+            if not code:
+                raise ValueError(f"no key for {name!r}")
+            codes.append(code)
+        # A press stamped with the same millisecond as the release before it is taken by Qt
+        # for the key repeating; the server holds the first press a little to prevent that.
+        for number, code in enumerate(codes):
+            xtest.fake_input(self.x, X.KeyPress, code, time=0 if number else 2)
+        for code in reversed(codes):
+            xtest.fake_input(self.x, X.KeyRelease, code)
+        self.x.sync()
+
+    # --- window manager ----------------------------------------------------------------
+
+    def atoms(self, window, name):
+        value = window.get_full_property(self.x.intern_atom(name), X.AnyPropertyType)
+        if value is None:
+            return set()
+        return {self.x.get_atom_name(atom) for atom in value.value}
+
+    def send_to_root(self, window, message, data):
+        event = protocol.event.ClientMessage(window=window,
+                                             client_type=self.x.intern_atom(message),
+                                             data=(32, (data + [0] * 5)[:5]))
+        mask = X.SubstructureRedirectMask | X.SubstructureNotifyMask
+        self.root.send_event(event, event_mask=mask)
+        self.x.flush()
+
+    def frame_of(self, window):
+        """The window manager's frame around a client window."""
+        while True:
+            parent = window.query_tree().parent
+            if parent == self.root:
+                return window
+            window = parent
+
+    def frame_extents(self, window):
+        value = window.get_full_property(self.x.intern_atom("_NET_FRAME_EXTENTS"),
+                                         X.AnyPropertyType)
+        return None if value is None else tuple(value.value)
+
+    def frame_rect(self, window):
+        """The frame as the user sees it: the client grown by _NET_FRAME_EXTENTS."""
+        left, right, top, bottom = self.frame_extents(window)
+        x, y = self.root_position(window)
+        geometry = window.get_geometry()
+        return (x - left, y - top, geometry.width + left + right,
+                geometry.height + top + bottom)
+
+    def active_window(self):
+        value = self.root.get_full_property(self.x.intern_atom("_NET_ACTIVE_WINDOW"),
+                                            X.AnyPropertyType)
+        return value.value[0] if value is not None and len(value.value) else None
+
+    def minimize(self, window):
+        self.send_to_root(window, "WM_CHANGE_STATE", [3])  # IconicState
+
+    def activate(self, window):
+        self.send_to_root(window, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime, 0])
+
+    def maximize(self, window):
+        self.send_to_root(window, "_NET_WM_STATE",
+                          [1, self.x.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                           self.x.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2])
+
+    def iconic(self, window):
+        state = window.get_full_property(self.x.intern_atom("WM_STATE"), X.AnyPropertyType)
+        return state is not None and state.value[0] == 3
+
+    def root_position(self, window):
+        moved = window.translate_coords(self.root, 0, 0)
+        return -moved.x, -moved.y
+
+    def manage(self, wm):
+        """Starts a window manager of DESKTOPS on this display."""
+        self.start(list(wm.argv), env=dict(self.env, **dict(wm.env)),
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wait_managed(wm.name)
+
+    def wait_managed(self, name):
+        check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        root = self.x.screen().root
+        wait_for(lambda: root.get_full_property(check, X.AnyPropertyType), 20,
+                 f"{name} to manage the screen")
+
     def close(self):
         for process in reversed(self.processes):
             if process.returncode is not None:
@@ -346,6 +454,13 @@ def _group_has_living(pgid):
 MODIFIER_KEYS = {"shift": "Shift_L", "alt": "Alt_L", "ctrl": "Control_L"}
 
 
+def plain_locale(env):
+    """The C locale in UTF-8, whatever the caller runs in: a test that wants another says so."""
+    for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE"):
+        env.pop(name, None)
+    env["LANG"] = "C.UTF-8"
+
+
 def _bind_accessibility(session):
     """Binds this process's accessibility library to the session's buses."""
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
@@ -436,10 +551,9 @@ class BusSession(Session):
         self.env.update(HOME=self.home, XDG_RUNTIME_DIR=self.home,
                         XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                         XDG_CACHE_HOME=os.path.join(self.home, ".cache"))
-        for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "SESSION_MANAGER",
-                     "LC_ALL", "LC_MESSAGES", "LANGUAGE"):
+        for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "SESSION_MANAGER"):
             self.env.pop(name, None)
-        self.env["LANG"] = "C.UTF-8"
+        plain_locale(self.env)
 
         bus = self.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
@@ -493,13 +607,10 @@ class Desktop(BusSession):
         self._start_buses()
         if self.wm.xwayland:
             self._start_xwayland()
+            self.wait_managed(self.wm.name)
         else:
-            self.start(list(self.wm.argv), env=dict(self.env, **dict(self.wm.env)),
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+            self.manage(self.wm)
         root = self.x.screen().root
-        wait_for(lambda: root.get_full_property(check, X.AnyPropertyType), 20,
-                 f"{self.wm.name} to manage the screen")
         if self.wm.composites:
             # KWin starts compositing seconds after it manages the screen.
             composite = self.x.intern_atom("_NET_WM_CM_S0")
@@ -509,78 +620,6 @@ class Desktop(BusSession):
         _bind_accessibility(self)
         self.events = []
         self._listening = set()
-
-    # --- input -------------------------------------------------------------------------
-
-    def move(self, x, y):
-        xtest.fake_input(self.x, X.MotionNotify, x=int(x), y=int(y))
-        self.x.sync()
-
-    def click(self, x, y, button=1):
-        self.move(x, y)
-        xtest.fake_input(self.x, X.ButtonPress, button)
-        xtest.fake_input(self.x, X.ButtonRelease, button)
-        self.x.sync()
-        # The window manager holds each click on a window until it has looked at it, and a
-        # release still held would take the place the pointer moves on to.
-        mask = X.Button1Mask << (button - 1)
-        wait_for(lambda: not self.root.query_pointer().mask & mask, 10,
-                 "the window manager to let the click through")
-
-    def key(self, combination):
-        """Presses a combination such as "Tab", "shift+Tab", "alt+F4" or "alt+y"."""
-        names = combination.split("+")
-        codes = []
-        for name in names:
-            keysym = XK.string_to_keysym(MODIFIER_KEYS.get(name.lower(), name))
-            code = self.x.keysym_to_keycode(keysym)
-            if not code:
-                raise ValueError(f"no key for {name!r}")
-            codes.append(code)
-        # A press stamped with the same millisecond as the release before it is taken by Qt
-        # for the key repeating; the server holds the first press a little to prevent that.
-        for number, code in enumerate(codes):
-            xtest.fake_input(self.x, X.KeyPress, code, time=0 if number else 2)
-        for code in reversed(codes):
-            xtest.fake_input(self.x, X.KeyRelease, code)
-        self.x.sync()
-
-    # --- window manager ----------------------------------------------------------------
-
-    def atoms(self, window, name):
-        value = window.get_full_property(self.x.intern_atom(name), X.AnyPropertyType)
-        if value is None:
-            return set()
-        return {self.x.get_atom_name(atom) for atom in value.value}
-
-    def send_to_root(self, window, message, data):
-        event = protocol.event.ClientMessage(window=window,
-                                             client_type=self.x.intern_atom(message),
-                                             data=(32, (data + [0] * 5)[:5]))
-        mask = X.SubstructureRedirectMask | X.SubstructureNotifyMask
-        self.root.send_event(event, event_mask=mask)
-        self.x.flush()
-
-    def frame_of(self, window):
-        """The window manager's frame around a client window."""
-        while True:
-            parent = window.query_tree().parent
-            if parent == self.root:
-                return window
-            window = parent
-
-    def frame_extents(self, window):
-        value = window.get_full_property(self.x.intern_atom("_NET_FRAME_EXTENTS"),
-                                         X.AnyPropertyType)
-        return None if value is None else tuple(value.value)
-
-    def frame_rect(self, window):
-        """The frame as the user sees it: the client grown by _NET_FRAME_EXTENTS."""
-        left, right, top, bottom = self.frame_extents(window)
-        x, y = self.root_position(window)
-        geometry = window.get_geometry()
-        return (x - left, y - top, geometry.width + left + right,
-                geometry.height + top + bottom)
 
     def click_close_button(self, window):
         """Clicks the close box at the right end of the frame's title bar."""
@@ -628,30 +667,6 @@ class Desktop(BusSession):
             return self.mapped(window)
         except Exception:  # destroyed
             return False
-
-    def active_window(self):
-        value = self.root.get_full_property(self.x.intern_atom("_NET_ACTIVE_WINDOW"),
-                                            X.AnyPropertyType)
-        return value.value[0] if value is not None and len(value.value) else None
-
-    def minimize(self, window):
-        self.send_to_root(window, "WM_CHANGE_STATE", [3])  # IconicState
-
-    def activate(self, window):
-        self.send_to_root(window, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime, 0])
-
-    def maximize(self, window):
-        self.send_to_root(window, "_NET_WM_STATE",
-                          [1, self.x.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT"),
-                           self.x.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2])
-
-    def iconic(self, window):
-        state = window.get_full_property(self.x.intern_atom("WM_STATE"), X.AnyPropertyType)
-        return state is not None and state.value[0] == 3
-
-    def root_position(self, window):
-        moved = window.translate_coords(self.root, 0, 0)
-        return -moved.x, -moved.y
 
     # --- accessibility events ----------------------------------------------------------
 

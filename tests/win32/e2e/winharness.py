@@ -12,17 +12,16 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
 
-from Xlib import X, XK  # noqa: E402
+from Xlib import X  # noqa: E402
 from Xlib.ext import xtest  # noqa: E402
 
-from harness import (CLIENT_SIZE, PICTURE_COLOURS, PICTURE_RECT, TITLE, WHITE, Session,  # noqa: E402,F401
-                     describe_mismatch, matches, picture_number, report, step, wait_for,
+from harness import (CLIENT_SIZE, DESKTOPS, PICTURE_COLOURS, PICTURE_RECT, TITLE, WHITE, Session,  # noqa: E402,F401
+                     describe_mismatch, matches, picture_number, plain_locale, report, step, wait_for,
                      write_test_pictures)
 
 WINE_RUN = os.path.join(HERE, "..", "wine-run.sh")
 BUTTON1, BUTTON2, BUTTON3, IMAGE1, MESLABEL = 100, 101, 102, 103, 104
 BUTTONS = (BUTTON1, BUTTON2, BUTTON3)
-MODIFIERS = {"shift": "Shift_L", "alt": "Alt_L", "ctrl": "Control_L"}
 
 
 def run_script(main):
@@ -38,14 +37,8 @@ class WineDesktop(Session):
         super().__init__(size)
         self.wine_dir = wine_dir
         try:
-            self.env["LANG"] = "C.UTF-8"
-            for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE"):
-                self.env.pop(name, None)
-            self.start(["openbox", "--config-file", "/etc/xdg/openbox/rc.xml", "--sm-disable"],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
-            wait_for(lambda: self.root.get_full_property(check, X.AnyPropertyType), 10,
-                     "openbox to manage the screen")
+            plain_locale(self.env)
+            self.manage(DESKTOPS["openbox"])
         except BaseException:
             self.close()
             raise
@@ -60,35 +53,6 @@ class WineDesktop(Session):
         process = self.wine(["reg"] + list(args), stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
         assert process.wait(60) == 0, f"reg {' '.join(args)} failed"
-
-    # --- input -------------------------------------------------------------------------
-
-    def click(self, x, y, button=1):
-        xtest.fake_input(self.x, X.MotionNotify, x=int(x), y=int(y))
-        xtest.fake_input(self.x, X.ButtonPress, button)
-        xtest.fake_input(self.x, X.ButtonRelease, button)
-        self.x.sync()
-
-    def key(self, combination):
-        codes = []
-        for name in combination.split("+"):
-            keysym = XK.string_to_keysym(MODIFIERS.get(name.lower(), name))
-            code = self.x.keysym_to_keycode(keysym)
-            if not code:
-                raise ValueError(f"no key for {name!r}")
-            codes.append(code)
-        for code in codes:
-            xtest.fake_input(self.x, X.KeyPress, code)
-        for code in reversed(codes):
-            xtest.fake_input(self.x, X.KeyRelease, code)
-        self.x.sync()
-
-    # --- window manager ----------------------------------------------------------------
-
-    def active_window(self):
-        value = self.root.get_full_property(self.x.intern_atom("_NET_ACTIVE_WINDOW"),
-                                            X.AnyPropertyType)
-        return value.value[0] if value is not None and len(value.value) else None
 
 
 class Inspector:

@@ -788,7 +788,50 @@ def _logged_display(log):
     return found and found.group(1)
 
 
-class Program:
+class Started:
+    """A program a test started and ends, from a scratch folder of its own or None, and read
+    through snapshot()."""
+
+    process = None
+    scratch = None
+    # How long a program may take to end of itself once told to.
+    closing_time = 5
+
+    def expect(self, timeout=10, what="the window", **expected):
+        """Waits until every given part of the snapshot matches. A value may be a set of
+        allowed values or a predicate."""
+        seen = {}
+
+        def shown():
+            seen.update(self.snapshot())
+            return all(matches(seen[key], want) for key, want in expected.items())
+
+        wait_for(shown, timeout, lambda: describe_mismatch(what, expected, seen))
+        return dict(seen)
+
+    def wait_closed(self, timeout=None):
+        """The exit code, once the process has ended of itself."""
+        timeout = self.closing_time if timeout is None else timeout
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"the program was still running {timeout} s later") from None
+
+    def remove(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if self.scratch:
+            shutil.rmtree(self.scratch, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.remove()
+
+
+class Program(Started):
     """The built binary, started from a scratch folder that holds a files/ folder."""
 
     def __init__(self, session, binary, pictures=None, env=None):
@@ -804,12 +847,6 @@ class Program:
 
     def wait(self, timeout=10):
         return self.process.wait(timeout)
-
-    def remove(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        shutil.rmtree(self.scratch, ignore_errors=True)
 
 
 class Game(Program):
@@ -970,18 +1007,6 @@ class Game(Program):
     def boxes(self):
         return self.toplevels(self.atspi.ROLE_DIALOG)
 
-    def expect(self, timeout=10, what="the window", **expected):
-        """Waits until every given part of the snapshot matches. A value may be a set of
-        allowed values or a predicate."""
-        seen = {}
-
-        def shown():
-            seen.update(self.snapshot())
-            return all(matches(seen[key], want) for key, want in expected.items())
-
-        wait_for(shown, timeout, lambda: describe_mismatch(what, expected, seen))
-        return dict(seen)
-
     def box(self, title, timeout=10):
         """Waits for a box with this title and returns its parts."""
         # Active: mapped and given the focus by the window manager, so that it takes clicks.
@@ -990,13 +1015,6 @@ class Game(Program):
                          lambda: f"a box titled {title!r} to be shown (boxes open: "
                                  f"{[b.name for b in self.boxes()]})")
         return MessageBox(self, found[0])
-
-    def wait_closed(self, timeout=5):
-        """The exit code, once the process has ended of itself."""
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise AssertionError(f"the program was still running {timeout} s later") from None
 
 
 class MessageBox:

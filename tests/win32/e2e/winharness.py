@@ -15,7 +15,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
 from Xlib import X  # noqa: E402
 from Xlib.ext import xtest  # noqa: E402
 
-from harness import (CLIENT_SIZE, DESKTOPS, PICTURE_COLOURS, PICTURE_RECT, TITLE, WHITE, Session,  # noqa: E402,F401
+from harness import (CLIENT_SIZE, DESKTOPS, PICTURE_COLOURS, PICTURE_RECT, TITLE, WHITE, Session, Started,  # noqa: E402,F401
                      describe_mismatch, matches, picture_number, plain_locale, report, step, wait_for,
                      write_test_pictures)
 
@@ -96,9 +96,11 @@ def describe_label(seen):
             f"{differing[0] if differing else None}")
 
 
-class WinGame:
+class WinGame(Started):
     """The game started from a scratch folder that holds its test pictures, or, given a
     folder, the copy in that folder as it was shipped."""
+
+    closing_time = 15
 
     def __init__(self, desktop, exe, inspector, env=None, pictures=write_test_pictures,
                  command=None, wait_active=True, folder=None, cwd=None):
@@ -136,17 +138,7 @@ class WinGame:
 
     def remove(self):
         self.inspector.close()
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        if self.scratch:
-            shutil.rmtree(self.scratch, ignore_errors=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.remove()
+        super().remove()
 
     # --- reading -----------------------------------------------------------------------
 
@@ -179,13 +171,7 @@ class WinGame:
                                                            min(height, PICTURE_RECT[3])))
 
     def expect(self, timeout=10, what="the window", **expected):
-        seen = {}
-
-        def shown():
-            seen.update(self.snapshot())
-            return all(matches(seen[key], want) for key, want in expected.items())
-
-        wait_for(shown, timeout, lambda: describe_mismatch(what, expected, seen))
+        seen = super().expect(timeout, what, **expected)
         if "line" in expected and not seen["boxes"] and seen["line"] != self.shown_line:
             self.expect_label_whole()
         return seen
@@ -306,8 +292,3 @@ class WinGame:
             wait_for(lambda: not self.state().get("menu_mode"), 10,
                      "the menu bar to close unchosen")
 
-    def wait_closed(self, timeout=15):
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise AssertionError(f"the program was still running {timeout} s later") from None

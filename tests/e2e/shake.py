@@ -8,8 +8,7 @@ import subprocess
 import sys
 import tempfile
 
-from Xlib import X, XK
-from Xlib.ext import xtest
+from Xlib import X
 
 from harness import (CLIENT_SIZE, DESKTOPS, PICTURE_COLOURS, REFRESH_MS, TITLE, Desktop, Program, Session,
                      application_title, wait_for, write_test_pictures)
@@ -44,16 +43,10 @@ class Window:
         return data[2], data[1], data[0]
 
     def click(self, x, y):
-        xtest.fake_input(self.x, X.MotionNotify, x=self.left + x, y=self.top + y)
-        xtest.fake_input(self.x, X.ButtonPress, 1)
-        xtest.fake_input(self.x, X.ButtonRelease, 1)
-        self.x.sync()
+        self.session.click(self.left + x, self.top + y)
 
     def key(self, name):
-        code = self.x.keysym_to_keycode(XK.string_to_keysym(name))
-        xtest.fake_input(self.x, X.KeyPress, code)
-        xtest.fake_input(self.x, X.KeyRelease, code)
-        self.x.sync()
+        self.session.key(name)
 
     def picture_is(self, number):
         return self.pixel(130, 100) == PICTURE_COLOURS[number]
@@ -86,8 +79,7 @@ class Window:
         notice = self.notice_up()[0]
         geometry = notice.get_geometry()
         origin = notice.translate_coords(self.root, 0, 0)
-        xtest.fake_input(self.x, X.MotionNotify, x=-origin.x + geometry.width // 2,
-                         y=-origin.y + geometry.height // 2)
+        self.session.move(-origin.x + geometry.width // 2, -origin.y + geometry.height // 2)
         self.key("Return")
         wait_for(lambda: not self.notice_up(), 10, "the notice to close")
 

@@ -22,7 +22,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
 
 from Xlib import X  # noqa: E402
-from Xlib.ext import xtest  # noqa: E402
 
 from harness import (CLIENT_SIZE, PICTURE_RECT, TITLE, Session, read_bmp,  # noqa: E402
                      wait_for)
@@ -107,10 +106,7 @@ def launch_and_call(root, session):
     origin = window.translate_coords(session.root, 0, 0)
     # No window manager: the client area is the bottom of the window, under the menu bar.
     left, top = -origin.x, -origin.y + geometry.height - CLIENT_SIZE[1]
-    xtest.fake_input(session.x, X.MotionNotify, x=left + 136, y=top + 275)
-    xtest.fake_input(session.x, X.ButtonPress, 1)
-    xtest.fake_input(session.x, X.ButtonRelease, 1)
-    session.x.sync()
+    session.click(left + 136, top + 275)
 
     expected = read_bmp(os.path.join(root, "usr/share/potemu/files/potemu01.bmp"))
     x, y, width, height = PICTURE_RECT

@@ -6,6 +6,7 @@ import os
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import traceback
 
@@ -45,6 +46,12 @@ def report(name, test, *args):
         return 1
     print(f"{name}: passed")
     return 0
+
+
+def run_script(main):
+    """Runs main() with the command line's arguments and exits with the report's outcome."""
+    name = os.path.basename(sys.argv[0]).removesuffix(".py")
+    sys.exit(report(" ".join([name] + sys.argv[-1:]), main, *sys.argv[1:]))
 
 
 def application_title(program):

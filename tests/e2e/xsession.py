@@ -91,6 +91,12 @@ class Session(Processes):
         wait_for(lambda: not self.root.query_pointer().mask & mask, 10,
                  "the window manager to let the click through")
 
+    def button(self, pressed, button=1):
+        """Presses or releases a pointer button alone, for a press held while the pointer
+        moves."""
+        xtest.fake_input(self.x, X.ButtonPress if pressed else X.ButtonRelease, button)
+        self.x.sync()
+
     def key(self, combination):
         """Presses a combination such as "Tab", "shift+Tab", "alt+F4" or "alt+y"."""
         names = combination.split("+")

@@ -9,9 +9,9 @@ import zipfile
 
 from Xlib import X
 
-from winharness import (IMAGE1, TITLE, WINE_RUN, WineDesktop, WinGame, run_script, step,
-                        wait_for)
-from harness import SOURCE_DIR, picture_file, read_bmp
+from winharness import IMAGE1, WINE_RUN, WineDesktop, WinGame
+from game import SOURCE_DIR, TITLE, picture_file, read_bmp, run_script, step
+from processes import wait_for
 from story import CALL, GREETINGS, TALK, TOUCH
 
 PICTURES = [picture_file(n) for n in range(1, 11)]

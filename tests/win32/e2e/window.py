@@ -5,8 +5,9 @@ import os
 import subprocess
 import sys
 
-from winharness import (BUTTON1, BUTTON2, BUTTON3, CLIENT_SIZE, IMAGE1, MESLABEL, PICTURE_COLOURS,
-                        PICTURE_RECT, TITLE, WHITE, WineDesktop, WinGame, run_script, step, wait_for)
+from winharness import BUTTON1, BUTTON2, BUTTON3, IMAGE1, MESLABEL, WineDesktop, WinGame
+from game import CLIENT_SIZE, PICTURE_RECT, TITLE, WHITE, run_script, step
+from processes import wait_for
 from story import (BLANK, BOIL, CALL, DOTS, GREETINGS, REACTIONS, START_LINE, STATES, TALK,
                    TALK_LINES, TOUCH, farewell)
 
@@ -111,12 +112,7 @@ def boxes(desktop, game):
             x, y = box["rect"][:2]
             boxwin = [w for w in desktop.windows_titled("情報")]
             assert boxwin, "the box has no X window"
-            from Xlib import protocol
-            protocols = desktop.x.intern_atom("WM_PROTOCOLS")
-            delete = desktop.x.intern_atom("WM_DELETE_WINDOW")
-            boxwin[0].send_event(protocol.event.ClientMessage(
-                window=boxwin[0], client_type=protocols, data=(32, [delete, 0, 0, 0, 0])))
-            desktop.x.flush()
+            desktop.ask_to_close(boxwin[0])
         else:
             desktop.key(how)
         game.wait_no_box()

@@ -12,22 +12,14 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
 
-from Xlib import X  # noqa: E402
-from Xlib.ext import xtest  # noqa: E402
-
-from harness import (CLIENT_SIZE, DESKTOPS, PICTURE_COLOURS, PICTURE_RECT, TITLE, WHITE, Session, Started,  # noqa: E402,F401
-                     describe_mismatch, matches, picture_number, plain_locale, report, step, wait_for,
-                     write_test_pictures)
+from desktops import DESKTOPS  # noqa: E402
+from game import PICTURE_RECT, TITLE, Started, picture_number, write_test_pictures  # noqa: E402
+from processes import plain_locale, wait_for  # noqa: E402
+from xsession import Session  # noqa: E402
 
 WINE_RUN = os.path.join(HERE, "..", "wine-run.sh")
 BUTTON1, BUTTON2, BUTTON3, IMAGE1, MESLABEL = 100, 101, 102, 103, 104
 BUTTONS = (BUTTON1, BUTTON2, BUTTON3)
-
-
-def run_script(main):
-    """Runs main() with the command line's arguments and reports the outcome."""
-    name = os.path.basename(sys.argv[0]).removesuffix(".py")
-    sys.exit(report(" ".join([name] + sys.argv[-1:]), main, *sys.argv[1:]))
 
 
 class WineDesktop(Session):
@@ -263,7 +255,7 @@ class WinGame(Started):
         left, top = state["window"]["client"][:2]
         scale = state["window"]["dpi"] / 96
         away = self.control(IMAGE1, state)["rect"]
-        display = self.desktop.x
+        desktop = self.desktop
 
         def handled():
             state = self.state()
@@ -273,19 +265,16 @@ class WinGame(Started):
         for attempt in range(10):
             self.barriers += 1
             x = left + round((90 if self.barriers % 2 else 20) * scale)
-            xtest.fake_input(display, X.MotionNotify, x=x, y=top - round(6 * scale))
-            xtest.fake_input(display, X.ButtonPress, 1)
-            display.sync()
+            desktop.move(x, top - round(6 * scale))
+            desktop.button(True)
             try:
                 state = wait_for(handled, 1, "the game to take a press on its menu bar")
                 break
             except AssertionError:
                 state = None
             finally:
-                xtest.fake_input(display, X.MotionNotify, x=away[0] + away[2] // 2,
-                                 y=away[1] + away[3] // 2)
-                xtest.fake_input(display, X.ButtonRelease, 1)
-                display.sync()
+                desktop.move(away[0] + away[2] // 2, away[1] + away[3] // 2)
+                desktop.button(False)
         if state is None:
             raise AssertionError("the game took none of ten presses on its menu bar")
         if state["window"] is not None and not state["boxes"]:

@@ -142,6 +142,7 @@ class Desktop(Buses, Events, Session):
         with open(told) as announced:
             self.name, authority = announced.read().split()
         self.env.update(DISPLAY=self.name, XAUTHORITY=authority, **dict(self.wm.env))
+        # Xlib finds the authority file through the environment only.
         os.environ["XAUTHORITY"] = authority
         self.x = xdisplay.Display(self.name)
 

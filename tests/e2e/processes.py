@@ -34,8 +34,6 @@ def wait_for(condition, timeout, what):
         _idle(0.02)
 
 
-
-
 def _idle(seconds):
     for idler in list(_idlers):
         idler()
@@ -47,7 +45,6 @@ def plain_locale(env):
     for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE"):
         env.pop(name, None)
     env["LANG"] = "C.UTF-8"
-
 
 
 class Processes:
@@ -69,7 +66,6 @@ class Processes:
         process = subprocess.Popen(argv, env=kwargs.pop("env", self.env), **kwargs)
         self.processes.append(process)
         return process
-
 
     def close(self):
         for process in reversed(self.processes):

@@ -2,6 +2,7 @@
 // default error box and the page goes on with the next event.
 #pragma once
 
+#include "ApplicationTitle.h"
 #include "MessageBox.h"
 
 #include <exception>

@@ -3,16 +3,7 @@
 
 #include "Dom.h"
 
-#include <cstdlib>
-#include <memory>
-
 void showMessageBox(MessageKind kind, const std::string &title, const std::string &text)
 {
     potemu_message_box(static_cast<int>(kind), title.c_str(), text.c_str());
-}
-
-std::string applicationTitle()
-{
-    const std::unique_ptr<char, decltype(&std::free)> title(potemu_application_title(), &std::free);
-    return title.get();
 }

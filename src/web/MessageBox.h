@@ -6,6 +6,3 @@
 enum class MessageKind { Notice = 0, Information = 1, Error = 2 };
 
 void showMessageBox(MessageKind kind, const std::string &title, const std::string &text);
-
-// The program file's name by the desktop's rule: "proj_potemu" for proj_potemu.js.
-std::string applicationTitle();

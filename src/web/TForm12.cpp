@@ -2,6 +2,7 @@
 // the window only changes what the story changes.
 #include "TForm12.h"
 
+#include "ApplicationTitle.h"
 #include "Dom.h"
 #include "ErrorGuard.h"
 #include "FormLayout.h"

@@ -7,6 +7,7 @@ import { createServer } from 'node:http';
 import { gzipSync } from 'node:zlib';
 import { join, extname, normalize } from 'node:path';
 import { tmpdir } from 'node:os';
+import { TYPES } from '../tests/web/lib/server.mjs';
 
 const require = createRequire(new URL('../tests/web/package.json', import.meta.url));
 const puppeteer = require('puppeteer-core');
@@ -19,9 +20,6 @@ if (!site || !floor) {
 const Loads = 21;
 const Calls = 11;
 
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-    '.wasm': 'application/wasm', '.png': 'image/png', '.svg': 'image/svg+xml',
-    '.bmp': 'image/bmp', '.webmanifest': 'application/manifest+json' };
 
 // /site/... from the site, /floor/... from the floor and, for what the floor lacks (icons,
 // manifest), from the site: both are served alike.
@@ -33,7 +31,7 @@ function serve(request, response) {
     for (const folder of folders) {
         try {
             const body = readFileSync(join(folder, name));
-            response.writeHead(200, { 'Content-Type': types[extname(name)] || 'application/octet-stream',
+            response.writeHead(200, { 'Content-Type': TYPES[extname(name).toLowerCase()] || 'application/octet-stream',
                 'Cache-Control': 'no-store' });
             response.end(body);
             return;

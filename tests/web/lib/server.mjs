@@ -5,7 +5,7 @@ import http from 'node:http';
 import path from 'node:path';
 import { pictureBitmap, solidBitmap, PICTURE_COLOURS } from './bitmaps.mjs';
 
-const TYPES = {
+export const TYPES = {
     '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
     '.wasm': 'application/wasm', '.css': 'text/css', '.png': 'image/png', '.svg': 'image/svg+xml',
     '.ico': 'image/x-icon', '.webmanifest': 'application/manifest+json', '.json': 'application/json',

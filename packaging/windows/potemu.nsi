@@ -1,6 +1,7 @@
 ﻿; The per-user installer: no administrator rights, everything under the user's own
 ; folders and HKCU. Built by makensis from CMake, which passes
 ;   VERSION  the project's version (x.y.z)
+;   YEAR     the year of its release, for the copyright
 ;   PROGRAM  the built proj_potemu.exe
 ;   PICTURES the folder of the ten pictures
 ;   ICON     the program's icon
@@ -14,10 +15,12 @@ Target amd64-unicode
 RequestExecutionLevel user
 ManifestDPIAware true
 SetCompressor /SOLID lzma
+; Files keep no date of their own: the installer would carry the time each one was built.
+SetDateSave off
 
 !define TITLE "ぽてむぱせみさんと遊ぼう"
 !define MAKER "ぽてむ工房"
-!define COPYRIGHT "© 2026 ${MAKER}"
+!define COPYRIGHT "© ${YEAR} ${MAKER}"
 !define FOLDER "Potemu"
 !define KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\net.potemu.Potemu"
 !define SHORTCUT "$SMPROGRAMS\${TITLE}.lnk"
@@ -61,6 +64,10 @@ Function un.onInit
     SetShellVarContext current
 FunctionEnd
 
+!macro Picture N
+    File "${PICTURES}/potemu${N}.bmp"
+!macroend
+
 Section
     SetOutPath "$INSTDIR"
     File "/oname=proj_potemu.exe" "${PROGRAM}"
@@ -68,7 +75,18 @@ Section
     ; folder, and the game reads files\ from its working directory.
     CreateShortcut "${SHORTCUT}" "$INSTDIR\proj_potemu.exe" "" "$INSTDIR\proj_potemu.exe" 0
     SetOutPath "$INSTDIR\files"
-    File "${PICTURES}/potemu*.bmp"
+    ; One by one: a wildcard takes them in the order the folder lists them, which differs
+    ; between file systems.
+    !insertmacro Picture 01
+    !insertmacro Picture 02
+    !insertmacro Picture 03
+    !insertmacro Picture 04
+    !insertmacro Picture 05
+    !insertmacro Picture 06
+    !insertmacro Picture 07
+    !insertmacro Picture 08
+    !insertmacro Picture 09
+    !insertmacro Picture 10
     SetOutPath "$INSTDIR"
     WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 

@@ -66,13 +66,9 @@ def window_icon(desktop, window):
 def portable_zip(desktop, build_dir, inspector):
     version = project_version(build_dir)
     with tempfile.TemporaryDirectory(prefix="potemu-zip-") as scratch:
-        step("CPack makes the zip")
-        out = os.path.join(scratch, "out")
-        made = subprocess.run(["cpack", "--config", os.path.join(build_dir, "CPackConfig.cmake"),
-                               "-B", out], capture_output=True, text=True)
-        assert made.returncode == 0, made.stdout + made.stderr
-        archive = os.path.join(out, f"potemu-{version}-windows.zip")
-        assert os.path.isfile(archive), os.listdir(out)
+        step("the zip the build made")
+        archive = os.path.join(build_dir, f"potemu-{version}-windows.zip")
+        assert os.path.isfile(archive), f"no {archive}"
 
         step("the program, files\\ and the readme at its top, nothing else")
         with zipfile.ZipFile(archive) as z:

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# reproducible.sh SOURCE
+#
+# Builds the release of the checkout SOURCE twice, as two strangers would, and fails unless
+# the two give the same bytes. The builds differ in all that a builder's machine may: the
+# folder, the file system (and so the order a folder lists its files in), the files' times,
+# the time of building, the umask, the locale and the time zone. Only SOURCE_DATE_EPOCH,
+# the commit's time, is the same. For the first file that differs, diffoscope says how.
+set -euo pipefail
+
+checkout=$(readlink -f "${1:?usage: reproducible.sh SOURCE}")
+if ! git -C "$checkout" rev-parse --git-dir >/dev/null 2>&1; then
+    echo "release_reproducible: skipped, $checkout is not a git checkout"
+    exit 77
+fi
+SOURCE_DATE_EPOCH=$(git -C "$checkout" log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
+
+first=$(mktemp -d "${TMPDIR:-/tmp}/potemu-release-1.XXXXXX")
+# tmpfs lists a folder's files in another order than ext4 and most disks do.
+second=$(mktemp -d /dev/shm/potemu-release-2.XXXXXX 2>/dev/null ||
+    mktemp -d "${TMPDIR:-/tmp}/potemu-release-2.XXXXXX")
+trap 'rm -rf "$first" "$second"' EXIT
+
+# The working tree as it is, tracked and new files alike, written in the given order and
+# dated the moment it is written.
+export_tree() {
+    local order=$1 into=$2
+    mkdir -p "$into"
+    git -C "$checkout" ls-files -z --cached --others --exclude-standard |
+        sort -z $order |
+        tar -C "$checkout" --null --files-from=- --ignore-failed-read -cf - |
+        tar -C "$into" --touch -xf -
+}
+
+ja=C.UTF-8
+locale -a 2>/dev/null | grep -qx 'ja_JP\.utf8' && ja=ja_JP.UTF-8
+
+echo "=== first build, in $first"
+export_tree "" "$first/source"
+(umask 022 && LC_ALL=C.UTF-8 TZ=UTC \
+    "$first/source/packaging/release.sh" "$first/source" "$first/build" "$first/dist") >"$first/log" 2>&1 ||
+    { tail -50 "$first/log"; exit 1; }
+
+echo "=== second build, in $second"
+export_tree -r "$second/source"
+(umask 077 && LC_ALL=$ja TZ=Asia/Tokyo \
+    "$second/source/packaging/release.sh" "$second/source" "$second/build" "$second/dist") >"$second/log" 2>&1 ||
+    { tail -50 "$second/log"; exit 1; }
+
+made=$(cd "$first/dist" && ls)
+if [ "$made" != "$(cd "$second/dist" && ls)" ]; then
+    echo "FAIL: the two builds made different files:"
+    diff <(echo "$made") <(cd "$second/dist" && ls) || true
+    exit 1
+fi
+# SHA256SUMS last: it differs whenever another file does.
+for file in $(grep -v '^SHA256SUMS$' <<<"$made") SHA256SUMS; do
+    if ! cmp -s "$first/dist/$file" "$second/dist/$file"; then
+        echo "FAIL: $file differs between the two builds"
+        diffoscope --no-progress "$first/dist/$file" "$second/dist/$file" || true
+        exit 1
+    fi
+done
+echo "The two builds made the same bytes:"
+cat "$first/dist/SHA256SUMS"

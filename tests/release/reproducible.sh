@@ -54,13 +54,18 @@ if [ "$made" != "$(cd "$second/dist" && ls)" ]; then
     diff <(echo "$made") <(cd "$second/dist" && ls) || true
     exit 1
 fi
-# SHA256SUMS last: it differs whenever another file does.
-for file in $(grep -v '^SHA256SUMS$' <<<"$made") SHA256SUMS; do
-    if ! cmp -s "$first/dist/$file" "$second/dist/$file"; then
-        echo "FAIL: $file differs between the two builds"
-        diffoscope --no-progress "$first/dist/$file" "$second/dist/$file" || true
-        exit 1
-    fi
+# In the order SHA256SUMS lists them, which is the order they are made in.
+differing=()
+for file in $(sed 's/^[0-9a-f]*  //' "$first/dist/SHA256SUMS"); do
+    cmp -s "$first/dist/$file" "$second/dist/$file" || differing+=("$file")
 done
+if [ ${#differing[@]} -gt 0 ]; then
+    echo "FAIL: these differ between the two builds: ${differing[*]}"
+    echo "diffoscope on the first:"
+    diffoscope --no-progress --max-text-report-size 65536 \
+        "$first/dist/${differing[0]}" "$second/dist/${differing[0]}" || true
+    exit 1
+fi
+cmp -s "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS" || { echo "FAIL: SHA256SUMS differs"; exit 1; }
 echo "The two builds made the same bytes:"
 cat "$first/dist/SHA256SUMS"

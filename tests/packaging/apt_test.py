@@ -146,8 +146,10 @@ def test(build):
         # dependency.
         chroot(root, "apt-get", "install", "-y", "-q", "--no-install-recommends",
                "/tmp/" + os.path.basename(deb), stdout=subprocess.DEVNULL)
-        listed = chroot(root, "dpkg", "-L", "potemu", capture_output=True,
-                        text=True).stdout.split()
+        # Less "/.", the root of the package's tree, which dpkg-deb lists as every Debian
+        # package does and which no package owns.
+        listed = [path for path in chroot(root, "dpkg", "-L", "potemu", capture_output=True,
+                                          text=True).stdout.split() if path != "/."]
 
         print("-- gio launch, then the call", flush=True)
         with Session() as session:

@@ -36,17 +36,18 @@ export_tree() {
 ja=C.UTF-8
 locale -a 2>/dev/null | grep -qx 'ja_JP\.utf8' && ja=ja_JP.UTF-8
 
-echo "=== first build, in $first"
-export_tree "" "$first/source"
-(umask 022 && LC_ALL=C.UTF-8 TZ=UTC \
-    "$first/source/packaging/release.sh" "$first/source" "$first/build" "$first/dist") >"$first/log" 2>&1 ||
-    { tail -50 "$first/log"; exit 1; }
-
-echo "=== second build, in $second"
-export_tree -r "$second/source"
-(umask 077 && LC_ALL=$ja TZ=Asia/Tokyo \
-    "$second/source/packaging/release.sh" "$second/source" "$second/build" "$second/dist") >"$second/log" 2>&1 ||
-    { tail -50 "$second/log"; exit 1; }
+# Exports the tree into DIR in ORDER and builds the release there under UMASK, LOCALE and
+# ZONE; its output goes to DIR/log, shown when it fails.
+release_in() {
+    local dir=$1 order=$2 mask=$3 locale=$4 zone=$5
+    echo "=== a build in $dir (umask $mask, $locale, $zone)"
+    export_tree "$order" "$dir/source"
+    (umask "$mask" && LC_ALL=$locale TZ=$zone \
+        "$dir/source/packaging/release.sh" "$dir/source" "$dir/build" "$dir/dist") >"$dir/log" 2>&1 ||
+        { tail -50 "$dir/log"; exit 1; }
+}
+release_in "$first" "" 022 C.UTF-8 UTC
+release_in "$second" -r 077 "$ja" Asia/Tokyo
 
 made=$(cd "$first/dist" && ls)
 if [ "$made" != "$(cd "$second/dist" && ls)" ]; then

@@ -1,4 +1,4 @@
-// A decoded picture as both front ends paint it: opaque 32-bit pixels, top row first.
+// A decoded picture: opaque 32-bit pixels, top row first.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,8 @@ inline constexpr const char *NotAPictureReader = "no picture reader for this kin
 inline constexpr const char *IsAFolder = "it is a folder, not a picture file";
 inline constexpr const char *NotARegularFile = "it is not a regular file";
 inline constexpr const char *FileTooLarge = "file too large";
+// The window could not make room for the picture.
+inline constexpr const char *NoMemory = "not enough memory to show it";
 
 // The reader is chosen by the text after the last ".", in any letter case.
 bool isBitmapName(std::string_view fileName);

@@ -1,0 +1,144 @@
+// The rules that each front end would otherwise write again, and let drift.
+#include "MiddleEnd.h"
+
+#include "FormLayout.h"
+#include "PictureDescriptions.h"
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+// Ours, so that the draws of one seed don't depend on a platform's default.
+constexpr std::uint64_t RandomStream = 0x706f74656d75; // "potemu"
+
+std::size_t index(Button button) { return static_cast<std::size_t>(button); }
+
+} // namespace
+
+void MiddleEnd::FormCreate() { m_random.seed(m_frontEnd.clockValue(), RandomStream); }
+
+void MiddleEnd::press(Control control, bool repeated) noexcept
+{
+    if (repeated || m_closed)
+        return;
+    try {
+        m_waiting.push_back(control);
+    } catch (...) {
+        // No memory to hold the press: it is lost, as a full input queue would lose it.
+        return;
+    }
+    // The running handler takes the waiting presses when it ends.
+    if (m_running)
+        return;
+    m_running = true;
+    while (!m_waiting.empty() && !m_closed) {
+        const Control next = m_waiting.front();
+        m_waiting.pop_front();
+        if (isShown(next))
+            runGuarded(next);
+    }
+    m_waiting.clear();
+    m_running = false;
+}
+
+bool MiddleEnd::isShown(Control control) const
+{
+    switch (control) {
+    case Control::Button1:
+        return m_shown[index(Button::Button1)];
+    case Control::Button2:
+        return m_shown[index(Button::Button2)];
+    case Control::Button3:
+        return m_shown[index(Button::Button3)];
+    case Control::N1:
+    case Control::N2:
+        break;
+    }
+    return true;
+}
+
+void MiddleEnd::run(Control control)
+{
+    switch (control) {
+    case Control::Button1:
+        return m_play.Button1Click();
+    case Control::Button2:
+        return m_play.Button2Click();
+    case Control::Button3:
+        return m_play.Button3Click();
+    case Control::N1:
+        return m_play.N1Click();
+    case Control::N2:
+        // The credits touch no play state.
+        return ShowInformation(FormLayout::Credits);
+    }
+}
+
+// A failure ends the handler at its step, and the default error box tells it; play goes on.
+void MiddleEnd::runGuarded(Control control) noexcept
+{
+    try {
+        try {
+            run(control);
+        } catch (const std::exception &error) {
+            m_frontEnd.showBox(BoxKind::Error, m_frontEnd.applicationTitle(), error.what());
+        } catch (...) {
+            m_frontEnd.showBox(BoxKind::Error, m_frontEnd.applicationTitle(),
+                               "An unknown error occurred.");
+        }
+    } catch (...) {
+        // The error box itself failed, which leaves nothing to tell the player with.
+    }
+}
+
+void MiddleEnd::ShowLine(const std::string &text) { m_frontEnd.ShowLine(text); }
+
+void MiddleEnd::SetButtonCaption(Button button, const std::string &text)
+{
+    m_frontEnd.SetButtonCaption(button, text);
+}
+
+void MiddleEnd::ShowButton(Button button)
+{
+    m_frontEnd.ShowButton(button);
+    m_shown[index(button)] = true;
+}
+
+void MiddleEnd::HideButton(Button button)
+{
+    m_shown[index(button)] = false;
+    m_frontEnd.HideButton(button);
+}
+
+void MiddleEnd::LoadPicture(const std::string &fileName)
+{
+    loadPicture(m_frontEnd, fileName, [&](Picture picture) {
+        m_frontEnd.showPicture(std::move(picture), pictureDescription(fileName));
+    });
+}
+
+void MiddleEnd::MovePicture(int left) { m_frontEnd.MovePicture(left); }
+
+void MiddleEnd::RepaintPicture() { m_frontEnd.RepaintPicture(); }
+
+void MiddleEnd::ShowNotice(const std::string &text)
+{
+    m_frontEnd.showBox(BoxKind::Notice, m_frontEnd.applicationTitle(), text);
+}
+
+void MiddleEnd::ShowInformation(const std::string &text)
+{
+    m_frontEnd.showBox(BoxKind::Information, "情報", text);
+}
+
+// The running handler still finishes; whatever waits is dropped.
+void MiddleEnd::CloseWindow()
+{
+    m_closed = true;
+    m_frontEnd.CloseWindow();
+}
+
+int MiddleEnd::RandomBelow(int n) { return m_random.below(n); }
+
+void MiddleEnd::Pause(int milliseconds) { m_frontEnd.Pause(milliseconds); }

@@ -13,11 +13,12 @@ werror() {
     [ -n "${CI:-}" ] && echo ON || echo OFF
 }
 
+# The configure's own progress is left out; its warnings and the front end it chose show.
 build() {
     local dir=$1
     shift
-    cmake -S "$source_dir" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DPOTEMU_WERROR="$(werror)" "$@" >/dev/null
+    cmake --log-level=NOTICE -S "$source_dir" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DPOTEMU_WERROR="$(werror)" "$@"
     cmake --build "$dir" -j"$(nproc)"
 }
 
@@ -33,8 +34,8 @@ build_web() {
     local dir=$1 node
     shift
     node=$(command -v node || command -v nodejs)
-    NODE_PATH=/usr/share/nodejs emcmake cmake -S "$source_dir" -B "$dir" \
+    NODE_PATH=/usr/share/nodejs emcmake cmake --log-level=NOTICE -S "$source_dir" -B "$dir" \
         -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CROSSCOMPILING_EMULATOR=$node;--no-experimental-fetch" \
-        -DPOTEMU_WERROR="$(werror)" "$@" >/dev/null
+        -DPOTEMU_WERROR="$(werror)" "$@"
     NODE_PATH=/usr/share/nodejs cmake --build "$dir" -j"$(nproc)"
 }

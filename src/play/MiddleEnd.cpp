@@ -9,14 +9,11 @@
 
 namespace {
 
-// Ours, so that the draws of one seed don't depend on a platform's default.
-constexpr std::uint64_t RandomStream = 0x706f74656d75; // "potemu"
-
 std::size_t index(Button button) { return static_cast<std::size_t>(button); }
 
 } // namespace
 
-void MiddleEnd::FormCreate() { m_random.seed(m_frontEnd.clockValue(), RandomStream); }
+void MiddleEnd::FormCreate() { m_random.seed(m_frontEnd.clockValue()); }
 
 void MiddleEnd::press(Control control, bool repeated) noexcept
 {

@@ -1,6 +1,14 @@
 // PCG32's XSH RR output over a 64-bit linear congruential state.
 #include "RandomSource.h"
 
+namespace {
+
+constexpr std::uint64_t GameStream = 0x706f74656d75; // "potemu"
+
+} // namespace
+
+void RandomSource::seed(std::uint32_t clockValue) { seed(clockValue, GameStream); }
+
 void RandomSource::seed(std::uint64_t initialState, std::uint64_t stream)
 {
     m_state = 0;

@@ -6,6 +6,8 @@
 
 class RandomSource {
 public:
+    // The game's seeding: the clock's value on a stream of our own.
+    void seed(std::uint32_t clockValue);
     // As pcg32_srandom_r(initialState, stream).
     void seed(std::uint64_t initialState, std::uint64_t stream);
     std::uint32_t next();

@@ -1,18 +1,37 @@
-// The client's half of _NET_WM_SYNC_REQUEST's second counter and _NET_WM_FRAME_DRAWN.
+// The client's half of _NET_WM_SYNC_REQUEST's second counter and _NET_WM_FRAME_DRAWN, and
+// Wayland's commit. A build without X11 keeps only the latter.
 #include "FrameSync.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QWidget>
 
+#if POTEMU_X11
 #include <xcb/sync.h>
 #include <xcb/xcb.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+namespace {
+
+// Qt's Wayland platform sends the commit only when the event loop is about to wait, and the
+// pause that follows a repaint doesn't wait in the loop. The signal is what the platform
+// listens for: it flushes the connection, and whatever it reads waits in Qt's queue.
+void commitNow()
+{
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+        emit dispatcher->aboutToBlock();
+}
+
+} // namespace
+
+#if POTEMU_X11
 
 namespace {
 
@@ -82,6 +101,24 @@ void FrameSync::attach(QWidget *window)
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
+void FrameSync::paintNow(QWidget *widget)
+{
+    beginDrawing();
+    widget->repaint();
+    endDrawing();
+    // Sent is not drawn: on a busy machine the X server can take much of the pause to get
+    // to the step. A round trip returns once it has drawn everything sent before.
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    // Qt's offscreen platform answers too, with no connection.
+    if (xcb_connection_t *connection = x11 ? x11->connection() : nullptr) {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        // Then the compositor's frame, where the window manager tells when it was shown.
+        waitShown(100);
+        return;
+    }
+    commitNow();
+}
+
 void FrameSync::setCounter(std::uint64_t value)
 {
     m_value = value;
@@ -110,7 +147,8 @@ bool FrameSync::waitShown(int timeoutMilliseconds)
     xcb_flush(m_connection);
     const QDeadlineTimer deadline(timeoutMilliseconds);
     // The message comes through Qt's own connection, so the loop has to run. Clicks, keys,
-    // the close box and timers stay queued; the caller keeps handlers from starting.
+    // the close box and timers stay queued; a press that still comes in waits for the
+    // running handler.
     while (m_shown < m_value && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                         QEventLoop::ExcludeSocketNotifiers |
@@ -140,3 +178,17 @@ bool FrameSync::nativeEventFilter(const QByteArray &eventType, void *message, qi
     }
     return client->type == m_frameTimings;
 }
+
+#else
+
+void FrameSync::attach(QWidget *) {}
+
+void FrameSync::paintNow(QWidget *widget)
+{
+    widget->repaint();
+    commitNow();
+}
+
+bool FrameSync::nativeEventFilter(const QByteArray &, void *, qintptr *) { return false; }
+
+#endif

@@ -1,5 +1,6 @@
-// Learns when a compositing window manager has shown the window's latest drawing, through
-// the extended frame-sync protocol that mutter and KWin speak.
+// Gets a drawing onto the screen while a handler keeps the thread: on X11 it learns when a
+// compositing window manager has shown it, through the extended frame-sync protocol that
+// mutter and KWin speak; on Wayland it sends the surface's commit at once.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -13,14 +14,17 @@ class FrameSync : public QAbstractNativeEventFilter {
 public:
     // Before the window maps: the window manager reads the counters when it takes it on.
     void attach(QWidget *window);
-    void beginDrawing();
-    void endDrawing();
-    // Whether the compositor showed the drawing before the timeout.
-    bool waitShown(int timeoutMilliseconds);
+    // Paints `widget` and returns once the drawing is on the screen, as far as the platform
+    // can tell, or after 100 ms at most. Input waits meanwhile.
+    void paintNow(QWidget *widget);
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override;
 
 private:
+    void beginDrawing();
+    void endDrawing();
+    // Whether the compositor showed the drawing before the timeout.
+    bool waitShown(int timeoutMilliseconds);
     void setCounter(std::uint64_t value);
 
     xcb_connection_t *m_connection = nullptr;

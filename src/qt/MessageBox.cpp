@@ -22,15 +22,15 @@ QString withLineBreaks(QString text)
     return text;
 }
 
-QStyle::StandardPixmap iconFor(MessageKind kind)
+QStyle::StandardPixmap iconFor(BoxKind kind)
 {
-    return kind == MessageKind::Error ? QStyle::SP_MessageBoxCritical
-                                      : QStyle::SP_MessageBoxInformation;
+    return kind == BoxKind::Error ? QStyle::SP_MessageBoxCritical
+                                  : QStyle::SP_MessageBoxInformation;
 }
 
 } // namespace
 
-void showMessageBox(QWidget *window, MessageKind kind, const QString &title, const QString &text)
+void showMessageBox(QWidget *window, BoxKind kind, const QString &title, const QString &text)
 {
     QDialog box(window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowCloseButtonHint);
@@ -43,7 +43,7 @@ void showMessageBox(QWidget *window, MessageKind kind, const QString &title, con
     layout->setHorizontalSpacing(12);
     layout->setVerticalSpacing(16);
 
-    if (kind != MessageKind::Notice) {
+    if (kind != BoxKind::Notice) {
         auto *icon = new QLabel(&box);
         icon->setObjectName(QStringLiteral("icon"));
         const int extent = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);

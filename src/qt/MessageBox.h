@@ -1,12 +1,12 @@
 // The program's modal boxes: the notices, the credits and the error box.
 #pragma once
 
+#include "FrontEnd.h"
+
 #include <QString>
 
 class QWidget;
 
-enum class MessageKind { Notice, Information, Error };
-
 // Builds a box for this one call, centred on the screen that shows `window`, and returns
 // when the user has closed it. A carriage return in `text` starts a new line.
-void showMessageBox(QWidget *window, MessageKind kind, const QString &title, const QString &text);
+void showMessageBox(QWidget *window, BoxKind kind, const QString &title, const QString &text);

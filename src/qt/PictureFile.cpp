@@ -1,15 +1,15 @@
-// Only the file access is Linux's own; what the bytes may be is decided below both front ends.
+// Only the file access is Linux's own; what the bytes may be is decided below every front end.
 #include "PictureFile.h"
 
-#include "Bitmap.h"
+#include "PictureLoading.h"
 #include "PictureRules.h"
 
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
-#include <vector>
+#include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,9 +25,24 @@ struct OpenFile {
     ~OpenFile() { ::close(fd); }
 };
 
+class Reader : public PictureReader {
+public:
+    std::vector<std::uint8_t> readPicture(const std::string &fileName,
+                                          std::int64_t maxBytes) override
+    {
+        return PictureFile::readBytes(QString::fromStdString(fileName), maxBytes);
+    }
+    std::string absoluteName(const std::string &fileName) override
+    {
+        return PictureFile::absolutePath(QString::fromStdString(fileName)).toStdString();
+    }
+};
+
+} // namespace
+
 // Opens without blocking so that a FIFO or a device can't hang the window, and insists on a
 // regular file before reading a byte.
-std::vector<std::uint8_t> readWholeFile(const QString &fileName)
+std::vector<std::uint8_t> PictureFile::readBytes(const QString &fileName, std::int64_t maxBytes)
 {
     const QByteArray name = QFile::encodeName(fileName);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -42,29 +57,23 @@ std::vector<std::uint8_t> readWholeFile(const QString &fileName)
         fail(PictureRules::IsAFolder);
     if (!S_ISREG(status.st_mode))
         fail(PictureRules::NotARegularFile);
-    if (status.st_size > PictureRules::MaxFileSize)
-        fail(PictureRules::FileTooLarge);
-
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(status.st_size));
-    std::uint8_t chunk[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            fail(std::strerror(errno));
-        if (got == 0)
-            return bytes;
-        // The file may grow while it is read.
-        if (static_cast<std::int64_t>(bytes.size()) + got > PictureRules::MaxFileSize)
-            fail(PictureRules::FileTooLarge);
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
+    return readCapped(status.st_size, maxBytes, [fd](std::uint8_t *buffer, std::size_t size) {
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, size);
+            if (got >= 0)
+                return static_cast<std::size_t>(got);
+            if (errno != EINTR)
+                fail(std::strerror(errno));
+        }
+    });
 }
 
-// The image paints straight from the decoder's buffer, which it then owns.
-QImage wrap(Picture picture)
+QString PictureFile::absolutePath(const QString &fileName)
+{
+    return QFileInfo(fileName).absoluteFilePath();
+}
+
+QImage PictureFile::toImage(Picture picture)
 {
     if (picture.isEmpty())
         return {};
@@ -75,16 +84,11 @@ QImage wrap(Picture picture)
         [](void *buffer) { delete static_cast<Picture *>(buffer); }, owned);
 }
 
-} // namespace
-
 QImage PictureFile::read(const QString &fileName)
 {
-    const QString path = QFileInfo(fileName).absoluteFilePath();
-    try {
-        if (!PictureRules::isBitmapName(fileName.toStdString()))
-            fail(PictureRules::NotAPictureReader);
-        return wrap(decodeBitmap(readWholeFile(fileName)));
-    } catch (const PictureError &error) {
-        throw PictureError(PictureRules::failureMessage(path.toStdString(), error.what()));
-    }
+    Reader reader;
+    QImage image;
+    loadPicture(reader, fileName.toStdString(),
+                [&](Picture picture) { image = toImage(std::move(picture)); });
+    return image;
 }

@@ -1,17 +1,30 @@
-// Reads a picture file for the Qt window: the file from disk, its bytes through the shared
-// decoder, its pixels wrapped for painting.
+// Picture files on Linux: their bytes from the disk, and a decoded picture as an image for
+// painting.
 #pragma once
 
+#include "Picture.h"
 #include "PictureError.h"
 
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 namespace PictureFile {
 
-// Reads fileName afresh, relative to the current working directory, and decodes it with the
-// reader its extension selects. An empty file gives a null image. Throws PictureError naming
-// the absolute path.
+// The whole file, named relative to the current working directory; a folder, a FIFO or a
+// device is refused without blocking, and so is more than maxBytes. Throws PictureError
+// with the reason alone.
+std::vector<std::uint8_t> readBytes(const QString &fileName, std::int64_t maxBytes);
+
+QString absolutePath(const QString &fileName);
+
+// Paints straight from the picture's pixels, which it takes over. An empty picture is a
+// null image.
+QImage toImage(Picture picture);
+
+// Every step, as the window loads a picture: throws PictureError naming the absolute path.
 QImage read(const QString &fileName);
 
 } // namespace PictureFile

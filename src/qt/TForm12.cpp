@@ -3,29 +3,23 @@
 #include "TForm12.h"
 
 #include "ApplicationTitle.h"
-#include "ErrorGuard.h"
 #include "FormLayout.h"
 #include "MenuAccessKeys.h"
 #include "MessageBox.h"
 #include "PictureArea.h"
-#include "PictureDescriptions.h"
 #include "PictureFile.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
 
-#include <xcb/xcb.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -120,52 +114,17 @@ QPushButton *TForm12::addButton(const char *name, const QRect &geometry)
     return pushButton;
 }
 
-void TForm12::FormCreate(QObject *)
-{
-    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    m_random.seed(static_cast<std::uint32_t>(ticks));
-}
+void TForm12::FormCreate(QObject *) { m_middleEnd.FormCreate(); }
 
-void TForm12::N1Click(QObject *)
-{
-    handle([this] { m_play.N1Click(); });
-}
+void TForm12::N1Click(QObject *) { m_middleEnd.press(Control::N1); }
 
-void TForm12::N2Click(QObject *)
-{
-    handle([this] { ShowInformation(FormLayout::Credits); });
-}
+void TForm12::N2Click(QObject *) { m_middleEnd.press(Control::N2); }
 
-void TForm12::Button1Click(QObject *)
-{
-    handle([this] { m_play.Button1Click(); });
-}
+void TForm12::Button1Click(QObject *) { m_middleEnd.press(Control::Button1); }
 
-void TForm12::Button2Click(QObject *)
-{
-    handle([this] { m_play.Button2Click(); });
-}
+void TForm12::Button2Click(QObject *) { m_middleEnd.press(Control::Button2); }
 
-void TForm12::Button3Click(QObject *)
-{
-    handle([this] { m_play.Button3Click(); });
-}
-
-// Waiting for the compositor runs the event loop, and a call from the accessibility bus can
-// come in then: its handler runs after the one that waits, as a click would.
-void TForm12::handle(const std::function<void()> &handler)
-{
-    if (m_waitingForFrame) {
-        m_deferred.push_back(handler);
-        return;
-    }
-    runGuarded(this, handler);
-    while (!m_deferred.empty() && !m_waitingForFrame) {
-        const std::function<void()> next = std::move(m_deferred.front());
-        m_deferred.pop_front();
-        runGuarded(this, next);
-    }
-}
+void TForm12::Button3Click(QObject *) { m_middleEnd.press(Control::Button3); }
 
 QPushButton *TForm12::button(Button which) const
 {
@@ -214,52 +173,39 @@ void TForm12::HideButton(Button which)
     target->setVisible(false);
 }
 
-void TForm12::LoadPicture(const std::string &fileName)
+void TForm12::showPicture(Picture picture, const std::string &description)
 {
-    Image1->setPicture(PictureFile::read(qt(fileName)));
-    // After the read: a picture that failed to load leaves the old words with the old picture.
-    Image1->setAccessibleDescription(qt(pictureDescription(fileName)));
+    Image1->setPicture(PictureFile::toImage(std::move(picture)));
+    Image1->setAccessibleDescription(qt(description));
 }
 
 void TForm12::MovePicture(int left) { Image1->move(left, Image1->y()); }
 
-void TForm12::RepaintPicture()
+void TForm12::RepaintPicture() { m_frameSync.paintNow(Image1); }
+
+void TForm12::showBox(BoxKind kind, const std::string &title, const std::string &text)
 {
-    m_frameSync.beginDrawing();
-    Image1->repaint();
-    m_frameSync.endDrawing();
-    // Sent is not drawn: on a busy machine the X server can take much of the pause to get
-    // to the step. A round trip returns once it has drawn everything sent before.
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    // Qt's offscreen platform answers too, with no connection.
-    if (xcb_connection_t *connection = x11 ? x11->connection() : nullptr) {
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-        // Then the compositor's frame, where the window manager tells when it was shown.
-        m_waitingForFrame = true;
-        m_frameSync.waitShown(100);
-        m_waitingForFrame = false;
-        return;
-    }
-    // Qt's Wayland platform sends the commit only when the event loop is about to wait, and
-    // the pause that follows doesn't wait in the loop. The signal is what the platform
-    // listens for: it flushes the connection, and whatever it reads waits in Qt's queue.
-    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
-        emit dispatcher->aboutToBlock();
+    showMessageBox(this, kind, qt(title), qt(text));
 }
 
-void TForm12::ShowNotice(const std::string &text)
+std::string TForm12::applicationTitle() { return ::applicationTitle().toStdString(); }
+
+std::uint32_t TForm12::clockValue()
 {
-    showMessageBox(this, MessageKind::Notice, applicationTitle(), qt(text));
+    return static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-void TForm12::ShowInformation(const std::string &text)
+std::vector<std::uint8_t> TForm12::readPicture(const std::string &fileName, std::int64_t maxBytes)
 {
-    showMessageBox(this, MessageKind::Information, QStringLiteral("情報"), qt(text));
+    return PictureFile::readBytes(qt(fileName), maxBytes);
+}
+
+std::string TForm12::absoluteName(const std::string &fileName)
+{
+    return PictureFile::absolutePath(qt(fileName)).toStdString();
 }
 
 void TForm12::CloseWindow() { close(); }
-
-int TForm12::RandomBelow(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
 
 // Blocks the thread outright: nothing is painted and input waits in the queue.
 void TForm12::Pause(int milliseconds)
@@ -316,9 +262,11 @@ bool TForm12::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             key->modifiers() == Qt::NoModifier) {
-            if (auto *pushButton = qobject_cast<QPushButton *>(watched)) {
-                if (!key->isAutoRepeat())
-                    pushButton->click();
+            if (watched == Button1 || watched == Button2 || watched == Button3) {
+                const Control control = watched == Button1   ? Control::Button1
+                                        : watched == Button2 ? Control::Button2
+                                                             : Control::Button3;
+                m_middleEnd.press(control, key->isAutoRepeat());
                 return true;
             }
         }

@@ -1,16 +1,12 @@
-// The program's one window. It lays out the controls, carries out the window operations
-// on them, and hands every click to the story.
+// The program's one window. It lays out the controls, carries out on them what the middle
+// end asks, and hands every click, key and menu choice to it.
 #pragma once
 
 #include "FrameSync.h"
-#include "Play.h"
-#include "WindowOperations.h"
+#include "FrontEnd.h"
+#include "MiddleEnd.h"
 
 #include <QMainWindow>
-
-#include <deque>
-#include <functional>
-#include <random>
 
 class QAction;
 class QLabel;
@@ -18,25 +14,28 @@ class QMenuBar;
 class QPushButton;
 class PictureArea;
 
-class TForm12 : public QMainWindow, public WindowOperations {
+class TForm12 : public QMainWindow, public FrontEnd {
     Q_OBJECT
 public:
     explicit TForm12(QWidget *parent = nullptr);
 
-    const Play &play() const { return m_play; }
+    const Play &play() const { return m_middleEnd.play(); }
 
     void ShowLine(const std::string &text) override;
     void SetButtonCaption(Button button, const std::string &text) override;
     void ShowButton(Button button) override;
     void HideButton(Button button) override;
-    void LoadPicture(const std::string &fileName) override;
     void MovePicture(int left) override;
     void RepaintPicture() override;
-    void ShowNotice(const std::string &text) override;
-    void ShowInformation(const std::string &text) override;
     void CloseWindow() override;
-    int RandomBelow(int n) override;
     void Pause(int milliseconds) override;
+    void showPicture(Picture picture, const std::string &description) override;
+    void showBox(BoxKind kind, const std::string &title, const std::string &text) override;
+    std::string applicationTitle() override;
+    std::uint32_t clockValue() override;
+    std::vector<std::uint8_t> readPicture(const std::string &fileName,
+                                          std::int64_t maxBytes) override;
+    std::string absoluteName(const std::string &fileName) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -51,7 +50,6 @@ private:
     void Button2Click(QObject *Sender);
     void Button3Click(QObject *Sender);
 
-    void handle(const std::function<void()> &handler);
     QPushButton *button(Button which) const;
     QPushButton *addButton(const char *name, const QRect &geometry);
     void focusFirstButtonIfNone();
@@ -68,8 +66,5 @@ private:
 
     FrameSync m_frameSync;
     bool m_frameSyncAttached = false;
-    bool m_waitingForFrame = false;
-    std::deque<std::function<void()>> m_deferred;
-    Play m_play{*this};
-    std::mt19937 m_random;
+    MiddleEnd m_middleEnd{*this};
 };

@@ -12,20 +12,34 @@
 namespace {
 
 // Where the Wayland session offers XWayland, the X11 platform places the boxes at the
-// centre of the screen; a Wayland compositor would place them where it likes.
-bool chooseX11UnlessTold()
+// centre of the screen; a Wayland compositor would place them where it likes. Without
+// XWayland, or in a build without X11, the game speaks Wayland itself.
+bool choosePlatformUnlessTold()
 {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         return true;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fputs("proj_potemu: no X display is available (DISPLAY is not set).\n"
-                   "Start the game from a desktop session, or run it under Xvfb, for example:\n"
-                   "  xvfb-run ./potemu run\n",
-                   stderr);
-        return false;
+#if POTEMU_X11
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        return true;
     }
-    return true;
+#endif
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "wayland");
+        return true;
+    }
+#if POTEMU_X11
+    std::fputs("proj_potemu: no display is available: neither DISPLAY nor WAYLAND_DISPLAY is "
+               "set.\n"
+               "Start the game from a desktop session, or on a virtual X display, for example:\n"
+               "  xvfb-run proj_potemu\n",
+               stderr);
+#else
+    std::fputs("proj_potemu: no Wayland display is available: WAYLAND_DISPLAY is not set.\n"
+               "Start the game from a Wayland desktop session.\n",
+               stderr);
+#endif
+    return false;
 }
 
 // The window's own icon, for title bars and task lists. Launchers take the larger sizes
@@ -47,7 +61,7 @@ QIcon programIcon()
 
 int main(int argc, char *argv[])
 {
-    if (!chooseX11UnlessTold())
+    if (!choosePlatformUnlessTold())
         return 1;
 
     // The window never uses a desktop's global menu bar; without this, Qt would still ask the

@@ -1,10 +1,11 @@
-"""Waiting for a compositor's frame runs the event loop during a touch. A menu item's action
-that the accessibility bus brings in meanwhile waits for the touch to end, as a click
+"""Waiting for a compositor's frame, and a box, run the event loop inside a handler. Input
+that the accessibility bus brings in meanwhile waits for the handler to end, as a click
 would: the credits box opens with the touch's picture back in its place, not in the middle
-of the shake."""
+of the shake, and a button pressed while the credits are open answers once they close."""
 
 from types import SimpleNamespace
 
+from processes import wait_for
 from story import Story, run, step
 from weston import AccessibleGame
 
@@ -26,6 +27,21 @@ def test(desktop, binary):
             story.expect(picture=2, boxes=("情報",))
             story.game.box("情報").press_ok()
             story.expect(picture=2)
+
+    with Story(desktop, binary) as story:
+        step("the call button pressed from the accessibility bus while the credits are open")
+        story.game.menu("ちょさくけん")
+        credits = story.game.box("情報")
+        call = story.button(3)
+        pressed = story.game.atspi.STATE_PRESSED
+        # Qt's press holds the button down for a moment, then clicks it: once the button
+        # is up again, the click has been handed on.
+        call.queryAction().doAction(0)
+        assert call.getState().contains(pressed), "the press did not take the button down"
+        wait_for(lambda: not call.getState().contains(pressed), 10, "the call button's click")
+        story.expect(0, boxes=("情報",))
+        credits.press_ok()
+        story.expect(1)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // A window that only writes down what the story asks of it, with scripted random draws.
 #pragma once
 
+#include "Play.h"
 #include "WindowOperations.h"
 
 #include <deque>
@@ -26,6 +27,9 @@ public:
     std::string line = "「ぽてむぱせみさんと遊ぼう」";
     std::string picture;
     bool closed = false;
+    // The state each notice opens in, where a test has named the story.
+    const Play *play = nullptr;
+    std::vector<std::pair<std::string, PlayStateValue>> noticeStates;
 
     void ShowLine(const std::string &text) override
     {
@@ -58,7 +62,12 @@ public:
     }
     void MovePicture(int left) override { record("MovePicture " + std::to_string(left)); }
     void RepaintPicture() override { record("RepaintPicture"); }
-    void ShowNotice(const std::string &text) override { record("ShowNotice " + text); }
+    void ShowNotice(const std::string &text) override
+    {
+        record("ShowNotice " + text);
+        if (play != nullptr)
+            noticeStates.emplace_back(text, play->PlayState);
+    }
     void ShowInformation(const std::string &text) override { record("ShowInformation " + text); }
     void CloseWindow() override
     {

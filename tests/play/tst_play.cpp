@@ -457,3 +457,36 @@ TEST_CASE("story to the silent end")
     CHECK_SHOWS(window, {"", "", "・・・・・・", "・・・・・・", "files/potemu06.bmp"});
     CHECK(play.TalkCount == 0);
 }
+
+// Where a notice falls against the change of state: the alarm's opens in the alarm already,
+// the cooked and eaten ones in the state before.
+TEST_CASE("each notice opens in the state that the story has reached by then")
+{
+    struct Row {
+        Start start;
+        Click click;
+        std::string notice;
+        PlayStateValue state;
+    };
+    const Row rows[] = {
+        {{psMeeting, 0, 29, 0}, Click::Button2, "たいへん！", psAlarm},
+        {{psBoiling, 20, 0, 19}, Click::Button2, "たべごろだね", psBoiling},
+        {{psCooked, 20, 0, 20}, Click::Button2, "ごちそうさま", psCooked},
+    };
+    for (const Row &row : rows) {
+        CAPTURE(row.notice);
+        FakeWindow window;
+        if (row.start.state == psMeeting)
+            window.draws = {14};
+        Play play(window);
+        window.play = &play;
+        play.PlayState = row.start.state;
+        play.TalkCount = row.start.talks;
+        play.TouchCount = row.start.touches;
+        play.SimmerCount = row.start.stirs;
+        play.Button2Click();
+        REQUIRE(window.noticeStates.size() == 1);
+        CHECK(window.noticeStates[0].first == row.notice);
+        CHECK(window.noticeStates[0].second == row.state);
+    }
+}

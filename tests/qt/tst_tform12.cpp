@@ -4,6 +4,7 @@
 #include "BitmapWriter.h"
 #include "MenuAccessKeys.h"
 #include "PictureArea.h"
+#include "PictureLoading.h"
 #include "TForm12.h"
 
 #include <QtTest>
@@ -100,7 +101,6 @@ private slots:
     void repaintPicturePaintsBeforeReturning();
     void pauseBlocksWithoutHandlingEvents();
     void closeWindowLetsTheHandlerFinish();
-    void randomBelowDrawsEveryValueAlike();
     void titleFromProgramName_data();
     void titleFromProgramName();
     void menuAccessKeys_data();
@@ -116,6 +116,12 @@ private:
     }
     QPushButton *button(const char *name) const { return find<QPushButton>(name); }
     QLabel *label() const { return find<QLabel>("meslabel"); }
+    // As the middle end loads a picture into the window.
+    void load(const std::string &fileName)
+    {
+        loadPicture(*m_form, fileName,
+                    [&](Picture picture) { m_form->showPicture(std::move(picture), {}); });
+    }
     QAction *action(const char *name) const { return find<QAction>(name); }
     void activate(QWidget *window);
 
@@ -273,14 +279,17 @@ void TForm12Test::boxesCloseOnEveryKey_data()
 void TForm12Test::boxesCloseOnEveryKey()
 {
     QFETCH(int, key);
-    const BoxSeen notice = answerBox([&] { m_form->ShowNotice("たいへん！"); }, Qt::Key(key));
+    const BoxSeen notice = answerBox(
+        [&] { m_form->showBox(BoxKind::Notice, m_form->applicationTitle(), "たいへん！"); },
+        Qt::Key(key));
     QVERIFY(notice.seen);
     QCOMPARE(notice.title, applicationTitle());
     QVERIFY(!notice.hasIcon);
     QCOMPARE(notice.text, QStringLiteral("たいへん！"));
     QVERIFY(notice.okHasFocus);
 
-    const BoxSeen information = answerBox([&] { m_form->ShowInformation("a\rb"); }, Qt::Key(key));
+    const BoxSeen information =
+        answerBox([&] { m_form->showBox(BoxKind::Information, "情報", "a\rb"); }, Qt::Key(key));
     QCOMPARE(information.title, QStringLiteral("情報"));
     QVERIFY(information.hasIcon);
     QCOMPARE(information.text, QStringLiteral("a\nb"));
@@ -349,8 +358,8 @@ void TForm12Test::pictureDisplay()
     writeFile(m_game.filePath("files/test.bmp"),
               size.isValid() ? BitmapWriter::solid(size.width(), size.height(), Qt::blue)
                              : QByteArray());
-    m_form->LoadPicture("files/potemu01.bmp");
-    m_form->LoadPicture("files/test.bmp");
+    load("files/potemu01.bmp");
+    load("files/test.bmp");
     const QImage client = m_form->centralWidget()->grab().toImage();
 
     const QRect area(32, 8, 210, 180);
@@ -366,7 +375,7 @@ void TForm12Test::pictureDisplay()
 void TForm12Test::repaintPicturePaintsBeforeReturning()
 {
     auto *picture = find<PictureArea>("Image1");
-    m_form->LoadPicture("files/potemu02.bmp");
+    load("files/potemu02.bmp");
     QCoreApplication::processEvents();
     PaintCounter paints;
     picture->installEventFilter(&paints);
@@ -398,20 +407,6 @@ void TForm12Test::closeWindowLetsTheHandlerFinish()
     m_form->ShowLine("あと");
     QVERIFY(!m_form->isVisible());
     QCOMPARE(label()->text(), QStringLiteral("あと"));
-}
-
-void TForm12Test::randomBelowDrawsEveryValueAlike()
-{
-    constexpr int Range = 15, Draws = 30000;
-    QList<int> counts(Range, 0);
-    for (int i = 0; i < Draws; ++i) {
-        const int value = m_form->RandomBelow(Range);
-        QVERIFY(value >= 0 && value < Range);
-        ++counts[value];
-    }
-    // Each count is within about seven standard deviations of its expectation.
-    for (int count : counts)
-        QVERIFY2(qAbs(count - Draws / Range) < 300, qPrintable(QString::number(count)));
 }
 
 // The rows are shared with the Win32 front end's test, so that the two rules can't drift.

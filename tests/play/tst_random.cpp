@@ -1,0 +1,84 @@
+// The random source: the generator's published values, the game's draws for a few seeds,
+// which every build must reproduce, and draws that favour no value.
+#include "RandomSource.h"
+
+#include <doctest/doctest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+TEST_CASE("one seed draws the same on every platform")
+{
+    std::ifstream table(DRAWS_TABLE);
+    REQUIRE_MESSAGE(table.is_open(), "can't read " DRAWS_TABLE);
+    std::string line;
+    int rows = 0;
+    bool header = true;
+    while (std::getline(table, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (std::exchange(header, false))
+            continue;
+        CAPTURE(line);
+        std::istringstream fields(line);
+        std::string stream, seed, bound, draws;
+        std::getline(fields, stream, '\t');
+        std::getline(fields, seed, '\t');
+        std::getline(fields, bound, '\t');
+        std::getline(fields, draws);
+
+        RandomSource random;
+        if (stream == "game")
+            random.seed(static_cast<std::uint32_t>(std::stoull(seed)));
+        else
+            random.seed(std::stoull(seed), std::stoull(stream));
+        std::istringstream expected(draws);
+        std::vector<std::uint64_t> want, got;
+        for (std::uint64_t value = 0; expected >> value;) {
+            want.push_back(value);
+            got.push_back(bound == "raw"
+                              ? random.next()
+                              : static_cast<std::uint64_t>(random.below(std::stoi(bound))));
+        }
+        CHECK(!want.empty());
+        CHECK(got == want);
+        ++rows;
+    }
+    CHECK(rows > 0);
+}
+
+TEST_CASE("draws below n are 0 to n-1, each about as often as the others")
+{
+    constexpr int Range = 15, Draws = 30000;
+    RandomSource random;
+    random.seed(std::uint32_t{20261217});
+    std::vector<int> counts(Range, 0);
+    for (int i = 0; i < Draws; ++i) {
+        const int value = random.below(Range);
+        REQUIRE(value >= 0);
+        REQUIRE(value < Range);
+        ++counts[static_cast<std::size_t>(value)];
+    }
+    // Each count is within about seven standard deviations of its expectation.
+    for (const int count : counts) {
+        CAPTURE(count);
+        CHECK(std::abs(count - Draws / Range) < 300);
+    }
+}
+
+TEST_CASE("two seeds give different first draws")
+{
+    RandomSource first, second;
+    first.seed(std::uint32_t{1});
+    second.seed(std::uint32_t{2});
+    std::vector<int> a, b;
+    for (int i = 0; i < 20; ++i) {
+        a.push_back(first.below(10));
+        b.push_back(second.below(10));
+    }
+    CHECK(a != b);
+}

@@ -231,7 +231,8 @@ class Weston(Buses, Processes):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             socket = os.path.join(self.home, self.SOCKET)
             wait_for(lambda: os.path.exists(socket), 20, "weston to listen")
-            self.env.update(WAYLAND_DISPLAY=self.SOCKET, QT_QPA_PLATFORM="wayland")
+            # With no X display the game chooses Wayland itself.
+            self.env.update(WAYLAND_DISPLAY=self.SOCKET)
             if xwayland:
                 # Weston chooses the display; it says which in its log.
                 self.name = wait_for(lambda: _logged_display(log), 20, "weston's Xwayland")

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <array>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -128,15 +129,7 @@ void TForm12::Button3Click(QObject *) { m_middleEnd.press(Control::Button3); }
 
 QPushButton *TForm12::button(Button which) const
 {
-    switch (which) {
-    case Button::Button1:
-        return Button1;
-    case Button::Button2:
-        return Button2;
-    case Button::Button3:
-        break;
-    }
-    return Button3;
+    return std::array{Button1, Button2, Button3}[static_cast<std::size_t>(which)];
 }
 
 void TForm12::ShowLine(const std::string &text)

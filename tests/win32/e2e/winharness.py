@@ -230,13 +230,32 @@ class WinGame(Started):
             self.desktop.key("Right")
         self.desktop.key("Return")
 
+    def menu_items(self, state=None):
+        """The menu bar's captions as screen rectangles, found by their ink just above the
+        client area: Wine won't tell their places to another process, and a menu font
+        without Japanese draws them narrower than one with it."""
+        state = state or self.state()
+        left, top, width = state["window"]["client"][:3]
+        scale = state["window"]["dpi"] / 96
+        height = round(18 * scale)
+        rows = self.desktop.grab(left, top - height, width, height)
+        colours = [colour for row in rows for colour in row]
+        background = max(set(colours), key=colours.count)
+        inked = [x for x in range(width) if any(row[x] != background for row in rows)]
+        # Captions stand apart by the items' padding, wider than any gap inside one.
+        runs = []
+        for x in inked:
+            if runs and x - runs[-1][1] <= round(6 * scale):
+                runs[-1][1] = x
+            else:
+                runs.append([x, x])
+        assert len(runs) == 2, f"the menu bar's two captions, not ink at {runs}"
+        return [(left + start, top - height, end - start + 1, height) for start, end in runs]
+
     def click_menu(self, index):
         """Chooses the menu bar's item by a click, which comes after earlier clicks as a key
-        may not. The places hold in either locale's captions."""
-        state = self.state()
-        left, top = state["window"]["client"][:2]
-        scale = state["window"]["dpi"] / 96
-        self.desktop.click(left + round((20, 90)[index] * scale), top - round(6 * scale))
+        may not."""
+        self.click_rect(self.menu_items()[index])
 
     def barrier(self):
         """Waits until earlier input was handled, and changes nothing: the game enters menu
@@ -249,11 +268,10 @@ class WinGame(Started):
         state = self.state()
         if state["window"] is None:
             return
-        # On an item, just above the client area: a press on the bar's empty end starts no
-        # menu mode. Each of the two in turn: Wine ignores a press on the item it tracked last.
-        # The release cancels either, the quit item included.
-        left, top = state["window"]["client"][:2]
-        scale = state["window"]["dpi"] / 96
+        # On an item's caption: a press on the bar's empty end starts no menu mode. Each of
+        # the two in turn: Wine ignores a press on the item it tracked last. The release
+        # cancels either, the quit item included.
+        items = self.menu_items(state)
         away = self.control(IMAGE1, state)["rect"]
         desktop = self.desktop
 
@@ -264,8 +282,8 @@ class WinGame(Started):
 
         for attempt in range(10):
             self.barriers += 1
-            x = left + round((90 if self.barriers % 2 else 20) * scale)
-            desktop.move(x, top - round(6 * scale))
+            x, y, width, height = items[self.barriers % 2]
+            desktop.move(x + width // 2, y + height // 2)
             desktop.button(True)
             try:
                 state = wait_for(handled, 1, "the game to take a press on its menu bar")

@@ -4,6 +4,8 @@
 // has no Tahoma at all, and the character set finds one there too.
 #include "Fonts.h"
 
+#include "Layout.h"
+
 #include <cwchar>
 #include <vector>
 
@@ -43,7 +45,7 @@ Font windowFont(UINT dpi, bool bold)
 {
     LOGFONTW wanted{};
     // Negative: the character height, as the layout gives it, not the cell height.
-    wanted.lfHeight = -MulDiv(11, static_cast<int>(dpi), 96);
+    wanted.lfHeight = -layoutFor(dpi).fontHeight;
     wanted.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     wanted.lfCharSet = DEFAULT_CHARSET;
     wanted.lfQuality = DEFAULT_QUALITY;

@@ -12,7 +12,7 @@ bool fontShows(HFONT font, std::wstring_view text);
 // Japanese character set, which makes the font mapper pick one that does.
 Font japaneseFont(LOGFONTW wanted);
 
-// Tahoma at 11 pixels at 96 dots per inch: the buttons' font, and in bold the label's.
+// Tahoma at the layout's font height: the buttons' font, and in bold the label's.
 Font windowFont(UINT dpi, bool bold);
 
 // The system's message-box font at that density.

@@ -1,5 +1,5 @@
-// The notice and error boxes are headed by the program file's name, as on Linux, where
-// the program gives itself no application name.
+// The notice and error boxes are headed by the program file's name: the program gives itself
+// no application name.
 #include "ApplicationTitle.h"
 
 #include "Win32.h"

@@ -13,7 +13,7 @@ struct GdiObjectDeleter {
 template <typename Handle>
 using GdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, GdiObjectDeleter>;
 using Font = GdiObject<HFONT>;
-using Bitmap = GdiObject<HBITMAP>;
+using GdiBitmap = GdiObject<HBITMAP>;
 using Brush = GdiObject<HBRUSH>;
 
 // Icons that were loaded for one size, not shared ones.

@@ -3,7 +3,6 @@
 // window keeps repainting.
 #include "MessageBox.h"
 
-#include "ApplicationTitle.h"
 #include "BoxSizing.h"
 #include "Fonts.h"
 #include "Handles.h"
@@ -16,7 +15,7 @@ constexpr DWORD BoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 constexpr DWORD BoxExStyle = WS_EX_DLGMODALFRAME;
 
 struct BoxRequest {
-    MessageKind kind;
+    BoxKind kind;
     const std::wstring &title;
     const std::wstring &text;
     HWND owner;
@@ -88,7 +87,7 @@ void buildBox(HWND box, BoxRequest &request)
     // One pixel spare, so that rounding never makes the static control break a line again.
     const SIZE text{measured.right - measured.left + 1, measured.bottom - measured.top};
 
-    const bool withIcon = request.kind == MessageKind::Information;
+    const bool withIcon = request.kind == BoxKind::Information;
     const int iconSize = withIcon ? GetSystemMetricsForDpi(SM_CXICON, dpi) : 0;
     // A narrow box would leave its title no room between the icon and the close box.
     NONCLIENTMETRICSW metrics{};
@@ -146,16 +145,14 @@ INT_PTR CALLBACK boxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lPar
 
 } // namespace
 
-void showMessageBox(HWND owner, MessageKind kind, const std::wstring &title,
-                    const std::wstring &text)
+void showMessageBox(HWND owner, BoxKind kind, const std::wstring &title, const std::wstring &text)
 {
+    if (kind == BoxKind::Error) {
+        MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONSTOP);
+        return;
+    }
     BoxTemplate layout;
     BoxRequest request{kind, title, text, owner, nullptr, nullptr};
     DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &layout.header, owner, boxProcedure,
                             reinterpret_cast<LPARAM>(&request));
-}
-
-void showErrorBox(HWND owner, const std::wstring &text)
-{
-    MessageBoxW(owner, text.c_str(), applicationTitle().c_str(), MB_OK | MB_ICONSTOP);
 }

@@ -2,15 +2,11 @@
 // system's.
 #pragma once
 
+#include "FrontEnd.h"
 #include "Win32.h"
 
 #include <string>
 
-enum class MessageKind { Notice, Information };
-
-// Modal to `owner` until closed by OK, Enter, Space, Escape, the close box or Alt+F4.
-void showMessageBox(HWND owner, MessageKind kind, const std::wstring &title,
-                    const std::wstring &text);
-
-// The system's standard error box: the application title, the stop icon and OK.
-void showErrorBox(HWND owner, const std::wstring &text);
+// Modal to `owner` until closed by OK, Enter, Space, Escape, the close box or Alt+F4. The
+// error box is the system's standard one, with the stop icon; `owner` may be null.
+void showMessageBox(HWND owner, BoxKind kind, const std::wstring &title, const std::wstring &text);

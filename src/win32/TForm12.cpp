@@ -1,17 +1,17 @@
 // The window as laid out for 96 dots per inch, scaled by the display's density alone;
-// MovePicture's positions scale with it, as on Linux.
+// MovePicture's positions scale with it too.
 #include "TForm12.h"
 
 #include "ApplicationTitle.h"
-#include "ErrorGuard.h"
 #include "Fonts.h"
 #include "FormLayout.h"
 #include "Layout.h"
 #include "MessageBox.h"
-#include "PictureDescriptions.h"
+#include "SystemReason.h"
 #include "Utf16.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -36,9 +36,14 @@ void place(HWND control, const RECT &where)
 }
 
 // A static control paints as soon as its text is set. These texts show at the window's next
-// repaint instead, so that a touch's line comes after its shake, not before it.
+// repaint instead, so that a touch's line comes after its shake, not before it. Turning the
+// redraw back on would also show a hidden control, which paints nothing anyway.
 void setTextUnpainted(HWND control, const std::wstring &text)
 {
+    if (!IsWindowVisible(control)) {
+        SetWindowTextW(control, text.c_str());
+        return;
+    }
     SendMessageW(control, WM_SETREDRAW, FALSE, 0);
     SetWindowTextW(control, text.c_str());
     SendMessageW(control, WM_SETREDRAW, TRUE, 0);
@@ -74,6 +79,12 @@ RECT childRect(HWND parent, HWND child)
     return rect;
 }
 
+// Without the window there is no box of our own, so the system's tells why.
+void tellCreationFailure(DWORD error)
+{
+    showMessageBox(nullptr, BoxKind::Error, applicationTitle(), widen(creationFailure(error)));
+}
+
 } // namespace
 
 bool TForm12::create(HINSTANCE instance, int showCommand)
@@ -89,8 +100,10 @@ bool TForm12::create(HINSTANCE instance, int showCommand)
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     windowClass.lpszClassName = ClassName;
-    if (!RegisterClassExW(&windowClass))
+    if (!RegisterClassExW(&windowClass)) {
+        tellCreationFailure(GetLastError());
         return false;
+    }
 
     MainMenu1 = CreateMenu();
     AppendMenuW(MainMenu1, MF_STRING, N1Id,
@@ -101,8 +114,11 @@ bool TForm12::create(HINSTANCE instance, int showCommand)
     // The size is set once the window knows its density.
     if (!CreateWindowExW(WindowExStyle, ClassName, widen(FormLayout::Title).c_str(), WindowStyle,
                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
-                         MainMenu1, instance, this))
+                         MainMenu1, instance, this)) {
+        // A control that failed leaves its reason, which the window's own failure may not.
+        tellCreationFailure(m_controlsError != ERROR_SUCCESS ? m_controlsError : GetLastError());
         return false;
+    }
     ShowWindow(m_window, showCommand);
     UpdateWindow(m_window);
     return true;
@@ -187,54 +203,30 @@ bool TForm12::createControls()
         addChild(m_window, L"BUTTON", L"", WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, Button2Id);
     Button3 = addChild(m_window, L"BUTTON", widen(FormLayout::Button3Caption).c_str(),
                        WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, Button3Id);
-    if (!Image1 || !meslabel || !Button1 || !Button2 || !Button3)
+    if (!Image1 || !meslabel || !Button1 || !Button2 || !Button3) {
+        m_controlsError = GetLastError();
         return false;
+    }
     m_line = widen(FormLayout::StartLine);
     SetWindowTextW(meslabel, m_line.c_str());
     applyLayout();
     return true;
 }
 
-// Another thread's SendMessage reaches the window inside a running handler: RepaintPicture's
-// peek and a box's own loop both deliver it. Such a click waits until that handler is done,
-// as the player's clicks do, so that no handler ever runs inside another.
+// IDOK and IDCANCEL, which IsDialogMessage makes of Enter and Escape, reach nothing.
 void TForm12::command(int id)
 {
-    if (m_handling) {
-        m_deferred.push_back(id);
-        return;
-    }
-    m_handling = true;
-    runCommand(id);
-    while (!m_deferred.empty()) {
-        const int next = m_deferred.front();
-        m_deferred.pop_front();
-        runCommand(next);
-    }
-    m_handling = false;
-}
-
-// IDOK and IDCANCEL, which IsDialogMessage makes of Enter and Escape, reach nothing.
-void TForm12::runCommand(int id)
-{
-    // A handler that fails shows the error box once it has ended.
-    rememberFocus();
     switch (id) {
     case Button1Id:
-        Button1Click(Button1);
-        break;
+        return Button1Click(Button1);
     case Button2Id:
-        Button2Click(Button2);
-        break;
+        return Button2Click(Button2);
     case Button3Id:
-        Button3Click(Button3);
-        break;
+        return Button3Click(Button3);
     case N1Id:
-        N1Click(m_window);
-        break;
+        return N1Click(m_window);
     case N2Id:
-        N2Click(m_window);
-        break;
+        return N2Click(m_window);
     }
 }
 
@@ -340,8 +332,8 @@ bool TForm12::isUsableButton(HWND window) const
 }
 
 // A box disables the window before it takes the activation, and disabling a window may take
-// the focus from it first. So the focus is also noted before each handler and each box, and a
-// focus that is nowhere leaves the note as it was.
+// the focus from it first. So the focus is also noted before each box, and a focus that is
+// nowhere leaves the note as it was.
 void TForm12::rememberFocus()
 {
     HWND focused = GetFocus();
@@ -374,7 +366,8 @@ void TForm12::activated(bool active)
     SetFocus(m_window);
 }
 
-// Buttons outside a dialog ignore Enter; here it presses the focused one, as Space does.
+// Buttons outside a dialog ignore Enter; here it presses the focused one, as Space does. The
+// repeats of a held Enter go along, marked, for the middle end to drop.
 bool TForm12::translateKeys(MSG &message)
 {
     if (message.hwnd != m_window && !IsChild(m_window, message.hwnd))
@@ -382,46 +375,27 @@ bool TForm12::translateKeys(MSG &message)
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
         const bool repeated = (message.lParam & (1 << 30)) != 0;
         HWND focused = GetFocus();
-        if (!repeated && isUsableButton(focused))
-            SendMessageW(focused, BM_CLICK, 0, 0);
+        if (isUsableButton(focused))
+            m_middleEnd.press(focused == Button1   ? Control::Button1
+                              : focused == Button2 ? Control::Button2
+                                                   : Control::Button3,
+                              repeated);
         return true;
     }
     return IsDialogMessageW(m_window, &message) != FALSE;
 }
 
-void TForm12::FormCreate(HWND)
-{
-    LARGE_INTEGER counter{};
-    const auto seed = QueryPerformanceCounter(&counter)
-                          ? static_cast<std::uint32_t>(counter.LowPart)
-                          : static_cast<std::uint32_t>(GetTickCount64());
-    m_random.seed(seed);
-}
+void TForm12::FormCreate(HWND) { m_middleEnd.FormCreate(); }
 
-void TForm12::N1Click(HWND)
-{
-    runGuarded(m_window, [this] { m_play.N1Click(); });
-}
+void TForm12::N1Click(HWND) { m_middleEnd.press(Control::N1); }
 
-void TForm12::N2Click(HWND)
-{
-    runGuarded(m_window, [this] { ShowInformation(FormLayout::Credits); });
-}
+void TForm12::N2Click(HWND) { m_middleEnd.press(Control::N2); }
 
-void TForm12::Button1Click(HWND)
-{
-    runGuarded(m_window, [this] { m_play.Button1Click(); });
-}
+void TForm12::Button1Click(HWND) { m_middleEnd.press(Control::Button1); }
 
-void TForm12::Button2Click(HWND)
-{
-    runGuarded(m_window, [this] { m_play.Button2Click(); });
-}
+void TForm12::Button2Click(HWND) { m_middleEnd.press(Control::Button2); }
 
-void TForm12::Button3Click(HWND)
-{
-    runGuarded(m_window, [this] { m_play.Button3Click(); });
-}
+void TForm12::Button3Click(HWND) { m_middleEnd.press(Control::Button3); }
 
 HWND TForm12::button(Button which) const
 {
@@ -476,13 +450,15 @@ void TForm12::HideButton(Button which)
     ShowWindow(target, SW_HIDE);
 }
 
-void TForm12::LoadPicture(const std::string &fileName)
+void TForm12::showPicture(Picture picture, const std::string &description)
 {
-    m_picture = PictureFile::read(widen(fileName));
-    // After the read: a picture that failed to load leaves the old words with the old picture.
-    const std::wstring description = widen(pictureDescription(fileName));
-    if (windowText(Image1) != description)
-        setTextUnpainted(Image1, description);
+    // Both are made before either is replaced, so that a failure keeps the old picture with
+    // its old words.
+    LoadedPicture loaded = PictureFile::toBitmap(picture);
+    const std::wstring words = widen(description);
+    m_picture = std::move(loaded);
+    if (windowText(Image1) != words)
+        setTextUnpainted(Image1, words);
     else
         InvalidateRect(Image1, nullptr, FALSE);
 }
@@ -520,27 +496,39 @@ void TForm12::RepaintPicture()
     RedrawWindow(Image1, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     // Wine hands drawing to the X server only when the thread looks at its queue; a peek
     // for a message nobody sends takes no input. It does deliver what other threads send,
-    // such as another program's BM_CLICK: command() holds that click until this one is done.
+    // such as another program's BM_CLICK, which the middle end holds until this handler is done.
     MSG unused;
     PeekMessageW(&unused, m_window, NothingUsesThis, NothingUsesThis, PM_NOREMOVE);
 }
 
-void TForm12::ShowNotice(const std::string &text)
+// A box disables the window, which may take the focus from it: the focus is noted first.
+void TForm12::showBox(BoxKind kind, const std::string &title, const std::string &text)
 {
     rememberFocus();
-    showMessageBox(m_window, MessageKind::Notice, applicationTitle(), widen(text));
+    showMessageBox(m_window, kind, widen(title), widen(text));
 }
 
-void TForm12::ShowInformation(const std::string &text)
+std::string TForm12::applicationTitle() { return narrow(::applicationTitle()); }
+
+std::uint32_t TForm12::clockValue()
 {
-    rememberFocus();
-    showMessageBox(m_window, MessageKind::Information, L"情報", widen(text));
+    LARGE_INTEGER counter{};
+    return QueryPerformanceCounter(&counter) ? static_cast<std::uint32_t>(counter.LowPart)
+                                             : static_cast<std::uint32_t>(GetTickCount64());
+}
+
+std::vector<std::uint8_t> TForm12::readPicture(const std::string &fileName, std::int64_t maxBytes)
+{
+    return PictureFile::readBytes(widen(fileName), maxBytes);
+}
+
+std::string TForm12::absoluteName(const std::string &fileName)
+{
+    return narrow(PictureFile::absolutePath(widen(fileName)));
 }
 
 // Win32's CloseWindow minimizes; this one closes. The running handler finishes first.
 void TForm12::CloseWindow() { PostMessageW(m_window, WM_CLOSE, 0, 0); }
-
-int TForm12::RandomBelow(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
 
 // Blocks the thread outright: nothing is painted and input waits in the queue.
 void TForm12::Pause(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }

@@ -1,14 +1,11 @@
-// The program's one window. It lays out the controls, carries out the window operations on
-// them, and hands every click to the story.
+// The program's one window. It lays out the controls, carries out on them what the middle
+// end asks, and hands every click, key and menu choice to it.
 #pragma once
 
+#include "FrontEnd.h"
 #include "Handles.h"
+#include "MiddleEnd.h"
 #include "PictureFile.h"
-#include "Play.h"
-#include "WindowOperations.h"
-
-#include <deque>
-#include <random>
 
 // Control and menu IDs start at 100: IsDialogMessage turns Enter and Escape into IDOK (1)
 // and IDCANCEL (2), which must reach nothing.
@@ -22,15 +19,16 @@ enum ControlId : int {
     N2Id,
 };
 
-class TForm12 : public WindowOperations {
+class TForm12 : public FrontEnd {
 public:
     TForm12() = default;
     TForm12(const TForm12 &) = delete;
     TForm12 &operator=(const TForm12 &) = delete;
 
-    // Creates the window and its controls and shows it as the starter asked.
+    // Creates the window and its controls and shows it as the starter asked. When it can't,
+    // it says why in the system's error box, since nothing else is on the screen to say it.
     bool create(HINSTANCE instance, int showCommand);
-    HWND handle() const { return m_window; }
+    HWND hwnd() const { return m_window; }
     // The main loop's keyboard step: true when the message has been dealt with.
     bool translateKeys(MSG &message);
 
@@ -38,14 +36,17 @@ public:
     void SetButtonCaption(Button button, const std::string &text) override;
     void ShowButton(Button button) override;
     void HideButton(Button button) override;
-    void LoadPicture(const std::string &fileName) override;
     void MovePicture(int left) override;
     void RepaintPicture() override;
-    void ShowNotice(const std::string &text) override;
-    void ShowInformation(const std::string &text) override;
     void CloseWindow() override;
-    int RandomBelow(int n) override;
     void Pause(int milliseconds) override;
+    void showPicture(Picture picture, const std::string &description) override;
+    void showBox(BoxKind kind, const std::string &title, const std::string &text) override;
+    std::string applicationTitle() override;
+    std::uint32_t clockValue() override;
+    std::vector<std::uint8_t> readPicture(const std::string &fileName,
+                                          std::int64_t maxBytes) override;
+    std::string absoluteName(const std::string &fileName) override;
 
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
@@ -61,7 +62,6 @@ private:
 
     bool createControls();
     void command(int id);
-    void runCommand(int id);
     void applyLayout(const RECT *suggestedFrame = nullptr);
     void sizeLabel();
     void fitFrameToClient();
@@ -87,9 +87,7 @@ private:
     int m_pictureLeft = 32;    // unscaled, as MovePicture gets it
     GdiObject<HRGN> m_vacated; // where the picture was, not yet painted white
     HWND m_focusBeforeDeactivation = nullptr;
-    bool m_handling = false;    // a click's handler is running
-    std::deque<int> m_deferred; // clicks that arrived meanwhile
+    DWORD m_controlsError = ERROR_SUCCESS; // why a control could not be made
 
-    Play m_play{*this};
-    std::mt19937 m_random;
+    MiddleEnd m_middleEnd{*this};
 };

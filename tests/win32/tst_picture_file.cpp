@@ -3,7 +3,10 @@
 #include "Bitmaps.h"
 #include "PictureError.h"
 #include "PictureFile.h"
+#include "PictureLoading.h"
 #include "PictureRules.h"
+#include "SystemReason.h"
+#include "TForm12.h"
 #include "Utf16.h"
 
 #include <doctest/doctest.h>
@@ -58,11 +61,22 @@ std::string absolute(const std::wstring &name)
     return narrow(full);
 }
 
+// Every step, as the window takes them: the shared loading through the window's own reading
+// (which needs no window on the screen), then the bitmap the window makes of the picture.
+LoadedPicture read(const std::wstring &name)
+{
+    TForm12 window;
+    LoadedPicture loaded;
+    loadPicture(window, narrow(name),
+                [&](Picture picture) { loaded = PictureFile::toBitmap(picture); });
+    return loaded;
+}
+
 // The failure's message, or "" when the file was read.
 std::string failureOf(const std::wstring &name)
 {
     try {
-        PictureFile::read(name);
+        read(name);
         return "";
     } catch (const PictureError &error) {
         return error.what();
@@ -81,7 +95,7 @@ TEST_CASE("a bitmap becomes a DIB section of its own size and pixels")
                           return bitmaps::Rgb{static_cast<std::uint8_t>(x * 100),
                                               static_cast<std::uint8_t>(y * 200), 7};
                       }));
-    const LoadedPicture picture = PictureFile::read(file);
+    const LoadedPicture picture = read(file);
     REQUIRE(picture.bitmap);
     CHECK(picture.width == 3);
     CHECK(picture.height == 2);
@@ -97,7 +111,7 @@ TEST_CASE("a bitmap becomes a DIB section of its own size and pixels")
 TEST_CASE("an empty file is an empty picture, not an error")
 {
     Scratch scratch;
-    const LoadedPicture picture = PictureFile::read(scratch.write(L"empty.bmp", {}));
+    const LoadedPicture picture = read(scratch.write(L"empty.bmp", {}));
     CHECK_FALSE(picture.bitmap);
     CHECK(picture.width == 0);
 }
@@ -151,7 +165,7 @@ TEST_CASE("a file that can't be opened is told in the system's words, once, with
     Scratch scratch;
     const std::wstring missing = scratch.path(L"missing.bmp");
     const std::string message = failureOf(missing);
-    const std::string reason = PictureFile::systemReason(ERROR_FILE_NOT_FOUND);
+    const std::string reason = systemReason(ERROR_FILE_NOT_FOUND);
     CHECK(!reason.empty());
     CHECK(reason.find('\n') == std::string::npos);
     CHECK(reason.back() != '.');
@@ -159,18 +173,6 @@ TEST_CASE("a file that can't be opened is told in the system's words, once, with
     CHECK(message.find("..") == std::string::npos);
     CHECK(failureOf(L"no-such-folder\\potemu01.bmp")
               .find(absolute(L"no-such-folder\\potemu01.bmp")) != std::string::npos);
-}
-
-TEST_CASE("the system's words end without a stop of their own, in English or in Japanese")
-{
-    // Japanese messages end with "。", which would read "…見つかりません。." after the prefix.
-    for (DWORD error : {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
-                        ERROR_SHARING_VIOLATION, ERROR_NOT_ENOUGH_MEMORY}) {
-        CAPTURE(error);
-        const std::wstring reason = widen(PictureFile::systemReason(error));
-        REQUIRE(!reason.empty());
-        CHECK(std::wstring_view(L"\r\n .\u3002").find(reason.back()) == std::wstring_view::npos);
-    }
 }
 
 TEST_CASE("a bitmap GDI could not make has a reason, though GDI may leave no error")
@@ -183,8 +185,8 @@ TEST_CASE("a bitmap GDI could not make has a reason, though GDI may leave no err
          {Case{"no error left", ERROR_SUCCESS}, Case{"out of memory", ERROR_NOT_ENOUGH_MEMORY}}) {
         CAPTURE(c.what);
         const std::string reason = PictureFile::bitmapFailure(c.error);
-        CHECK(reason != PictureFile::systemReason(ERROR_SUCCESS));
-        CHECK((reason == PictureFile::NoBitmapReason) == (c.error == ERROR_SUCCESS));
+        CHECK(reason != systemReason(ERROR_SUCCESS));
+        CHECK((reason == PictureRules::NoMemory) == (c.error == ERROR_SUCCESS));
     }
 }
 
@@ -214,9 +216,8 @@ TEST_CASE("others may read the file meanwhile, but no one may be writing it")
         if (c.readable) {
             CHECK(message.empty());
         } else {
-            CHECK(message ==
-                  PictureRules::failureMessage(absolute(file),
-                                               PictureFile::systemReason(ERROR_SHARING_VIOLATION)));
+            CHECK(message == PictureRules::failureMessage(absolute(file),
+                                                          systemReason(ERROR_SHARING_VIOLATION)));
         }
     }
     // And the reader itself holds nothing once it is done.

@@ -3,5 +3,6 @@
 
 #include <string>
 
-// "proj_potemu" for proj_potemu.js, by the desktop front ends' rule.
+// "proj_potemu" for proj_potemu.js: the file's name without its extension, in lower case
+// but for its first letter.
 std::string applicationTitle();

@@ -21,14 +21,17 @@ void potemu_describe_picture(const char *description);
 // Waits: until the picture's place has reached the screen, or a frame's worth of time.
 void potemu_repaint_picture();
 
-// Waits: until the box is closed. kind is a MessageKind.
+// Waits: until the box is closed. kind is a BoxKind.
 void potemu_message_box(int kind, const char *title, const char *text);
 
 // Waits: until the file named relative to the page has arrived, failed or stalled. Returns a
-// FetchOutcome; on Arrived, *data (malloc'd) and *size hold the bytes, on HttpStatus *size
-// holds the status, on NetworkError *message (malloc'd) holds the browser's words.
-int potemu_fetch(const char *name, double maxBytes, std::uint8_t **data, int *size, char **message);
-// Both malloc'd, for the caller to free.
+// FetchOutcome; on Arrived, *value holds the length of the bytes, which the page keeps for
+// potemu_take_fetched; on HttpStatus, the status; on NetworkError *message (malloc'd) holds
+// the browser's words.
+int potemu_fetch(const char *name, double maxBytes, int *value, char **message);
+// Copies the bytes of the fetch that arrived last to `into` (null: nowhere) and lets them go.
+void potemu_take_fetched(std::uint8_t *into);
+// Both malloc'd, for the caller to free; null when there is no memory for them.
 char *potemu_absolute_url(const char *name);
 char *potemu_application_title();
 
@@ -36,4 +39,11 @@ char *potemu_application_title();
 void potemu_close_window();
 }
 
-enum FetchOutcome { Arrived = 0, HttpStatus = 1, TooLarge = 2, TimedOut = 3, NetworkError = 4 };
+enum FetchOutcome {
+    Arrived = 0,
+    HttpStatus = 1,
+    TooLarge = 2,
+    TimedOut = 3,
+    NetworkError = 4,
+    OutOfMemory = 5
+};

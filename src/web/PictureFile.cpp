@@ -2,14 +2,14 @@
 // end, and the size limit is enforced by the page while the bytes arrive.
 #include "PictureFile.h"
 
-#include "Bitmap.h"
 #include "Dom.h"
+#include "PictureError.h"
 #include "PictureRules.h"
 
 #include <array>
 #include <cstdlib>
 #include <memory>
-#include <span>
+#include <new>
 #include <utility>
 
 namespace {
@@ -35,28 +35,19 @@ constexpr std::array<std::pair<int, const char *>, 14> Phrases = {{
     {504, "Gateway Timeout"},
 }};
 
-Picture fetchAndDecode(const std::string &fileName)
+// The page keeps the bytes until there is room for them here, so that they are never
+// held twice in the module's memory.
+std::vector<std::uint8_t> takeFetched(int size)
 {
-    std::uint8_t *data = nullptr;
-    int size = 0;
-    char *message = nullptr;
-    const int outcome = potemu_fetch(
-        fileName.c_str(), static_cast<double>(PictureRules::MaxFileSize), &data, &size, &message);
-    const std::unique_ptr<std::uint8_t, decltype(&std::free)> bytes(data, &std::free);
-    const Owned words(message, &std::free);
-    switch (outcome) {
-    case Arrived:
-        return decodeBitmap(
-            std::span<const std::uint8_t>(bytes.get(), static_cast<std::size_t>(size)));
-    case HttpStatus:
-        fail(PictureFile::statusReason(size));
-    case TooLarge:
-        fail(PictureRules::FileTooLarge);
-    case TimedOut:
-        fail(PictureFile::TimedOut);
-    default:
-        fail(words ? words.get() : "the transfer failed");
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc &) {
+        potemu_take_fetched(nullptr);
+        fail(PictureRules::NoMemory);
     }
+    potemu_take_fetched(bytes.data());
+    return bytes;
 }
 
 } // namespace
@@ -70,14 +61,32 @@ std::string PictureFile::statusReason(int status)
     return "HTTP status " + std::to_string(status);
 }
 
-Picture PictureFile::read(const std::string &fileName)
+std::vector<std::uint8_t> PictureFile::read(const std::string &fileName, std::int64_t maxBytes)
+{
+    int value = 0;
+    char *message = nullptr;
+    const int outcome =
+        potemu_fetch(fileName.c_str(), static_cast<double>(maxBytes), &value, &message);
+    const Owned words(message, &std::free);
+    switch (outcome) {
+    case FetchOutcome::Arrived:
+        return takeFetched(value);
+    case FetchOutcome::HttpStatus:
+        fail(statusReason(value));
+    case FetchOutcome::TooLarge:
+        fail(PictureRules::FileTooLarge);
+    case FetchOutcome::TimedOut:
+        fail(TimedOut);
+    case FetchOutcome::OutOfMemory:
+        fail(PictureRules::NoMemory);
+    default:
+        fail(words ? words.get() : "the transfer failed");
+    }
+}
+
+std::string PictureFile::absoluteUrl(const std::string &fileName)
 {
     const Owned url(potemu_absolute_url(fileName.c_str()), &std::free);
-    try {
-        if (!PictureRules::isBitmapName(fileName))
-            fail(PictureRules::NotAPictureReader);
-        return fetchAndDecode(fileName);
-    } catch (const PictureError &error) {
-        throw PictureError(PictureRules::failureMessage(url.get(), error.what()));
-    }
+    // The name as the story gives it still says which file it was.
+    return url ? url.get() : fileName;
 }

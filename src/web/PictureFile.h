@@ -1,15 +1,17 @@
-// Reads a picture file over HTTP, relative to the page, and decodes it.
+// Picture files over HTTP, relative to the page: their bytes and their URLs.
 #pragma once
 
-#include "Picture.h"
-
+#include <cstdint>
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace PictureFile {
 
-// Throws PictureError naming the file's absolute URL and the reason.
-Picture read(const std::string &fileName);
+// Every byte of the file, fetched anew; the page refuses more than maxBytes by the announced
+// length and again as the bytes arrive. Throws PictureError with the reason alone.
+std::vector<std::uint8_t> read(const std::string &fileName, std::int64_t maxBytes);
+
+std::string absoluteUrl(const std::string &fileName);
 
 // "404 Not Found": the status with a phrase of our own, since HTTP/2 and HTTP/3 send none.
 std::string statusReason(int status);

@@ -1,20 +1,19 @@
-// The page holds the layout, generated from the same figures as the desktop windows; here
-// the window only changes what the story changes.
+// The page holds the layout, generated at build time from the shared figures; here the window
+// only changes what the story changes.
 #include "TForm12.h"
 
 #include "ApplicationTitle.h"
 #include "Dom.h"
-#include "ErrorGuard.h"
 #include "FormLayout.h"
-#include "MessageBox.h"
-#include "PictureDescriptions.h"
+#include "PictureError.h"
 #include "PictureFile.h"
+#include "PictureRules.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
-#include <chrono>
-#include <vector>
+#include <new>
 
 namespace {
 
@@ -49,14 +48,16 @@ TForm12::TForm12()
     potemu_set_menu_item("N1", FormLayout::N1Caption, accessKeys ? FormLayout::N1AccessKey : 0);
     potemu_set_menu_item("N2", FormLayout::N2Caption, accessKeys ? FormLayout::N2AccessKey : 0);
     // The page starts with these already; nothing is written twice.
-    meslabel = FormLayout::StartLine;
+    m_line = FormLayout::StartLine;
     m_captions[index(Button::Button3)] = FormLayout::Button3Caption;
     m_shown[index(Button::Button3)] = true;
     FormCreate("Form12");
 }
 
-void TForm12::click(Control control)
+void TForm12::press(Control control, bool repeated)
 {
+    if (repeated)
+        return m_middleEnd.press(control, true);
     switch (control) {
     case Control::Button1:
         return Button1Click("Button1");
@@ -71,44 +72,23 @@ void TForm12::click(Control control)
     }
 }
 
-void TForm12::FormCreate(const char *)
-{
-    // The page's clock starts at the page's own start, so the wall clock goes in as well.
-    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count() ^
-                     std::chrono::system_clock::now().time_since_epoch().count();
-    m_random.seed(static_cast<std::uint32_t>(now));
-}
+void TForm12::FormCreate(const char *) { m_middleEnd.FormCreate(); }
 
-void TForm12::N1Click(const char *)
-{
-    runGuarded([this] { m_play.N1Click(); });
-}
+void TForm12::N1Click(const char *) { m_middleEnd.press(Control::N1); }
 
-void TForm12::N2Click(const char *)
-{
-    runGuarded([this] { ShowInformation(FormLayout::Credits); });
-}
+void TForm12::N2Click(const char *) { m_middleEnd.press(Control::N2); }
 
-void TForm12::Button1Click(const char *)
-{
-    runGuarded([this] { m_play.Button1Click(); });
-}
+void TForm12::Button1Click(const char *) { m_middleEnd.press(Control::Button1); }
 
-void TForm12::Button2Click(const char *)
-{
-    runGuarded([this] { m_play.Button2Click(); });
-}
+void TForm12::Button2Click(const char *) { m_middleEnd.press(Control::Button2); }
 
-void TForm12::Button3Click(const char *)
-{
-    runGuarded([this] { m_play.Button3Click(); });
-}
+void TForm12::Button3Click(const char *) { m_middleEnd.press(Control::Button3); }
 
 void TForm12::ShowLine(const std::string &text)
 {
-    if (meslabel == text)
+    if (m_line == text)
         return;
-    meslabel = text;
+    m_line = text;
     potemu_set_text("meslabel", text.c_str());
 }
 
@@ -138,34 +118,51 @@ void TForm12::HideButton(Button button)
     potemu_show_button(ButtonIds[index(button)], 0);
 }
 
-void TForm12::LoadPicture(const std::string &fileName)
-{
-    const Picture picture = PictureFile::read(fileName);
-    int width = 0;
-    int height = 0;
-    const std::vector<std::uint8_t> rgba = visiblePart(picture, width, height);
-    potemu_show_picture(rgba.data(), width, height);
-    // After the read: a picture that failed to load leaves the old words with the old picture.
-    potemu_describe_picture(pictureDescription(fileName).c_str());
-}
-
 void TForm12::MovePicture(int left) { potemu_move_picture(left); }
 
 void TForm12::RepaintPicture() { potemu_repaint_picture(); }
 
-void TForm12::ShowNotice(const std::string &text)
-{
-    showMessageBox(MessageKind::Notice, applicationTitle(), text);
-}
-
-void TForm12::ShowInformation(const std::string &text)
-{
-    showMessageBox(MessageKind::Information, "情報", text);
-}
-
 void TForm12::CloseWindow() { potemu_close_window(); }
 
-int TForm12::RandomBelow(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
-
-// The page's clicks wait in its own queue meanwhile; the browser may still paint.
+// The page's presses wait in its own queue meanwhile; the browser may still paint.
 void TForm12::Pause(int milliseconds) { emscripten_sleep(static_cast<unsigned>(milliseconds)); }
+
+void TForm12::showPicture(Picture picture, const std::string &description)
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    try {
+        rgba = visiblePart(picture, width, height);
+    } catch (const std::bad_alloc &) {
+        throw PictureError(PictureRules::NoMemory);
+    }
+    potemu_show_picture(rgba.data(), width, height);
+    potemu_describe_picture(description.c_str());
+}
+
+void TForm12::showBox(BoxKind kind, const std::string &title, const std::string &text)
+{
+    potemu_message_box(static_cast<int>(kind), title.c_str(), text.c_str());
+}
+
+std::string TForm12::applicationTitle() { return ::applicationTitle(); }
+
+// The page's clock counts from the page's start and is coarsened, so two runs may read the
+// same from it; the wall clock tells them apart.
+std::uint32_t TForm12::clockValue()
+{
+    const auto wall = static_cast<std::uint64_t>(emscripten_date_now());
+    const auto page = static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
+    return static_cast<std::uint32_t>(wall ^ (wall >> 32) ^ ((page * 0x9e3779b97f4a7c15u) >> 32));
+}
+
+std::vector<std::uint8_t> TForm12::readPicture(const std::string &fileName, std::int64_t maxBytes)
+{
+    return PictureFile::read(fileName, maxBytes);
+}
+
+std::string TForm12::absoluteName(const std::string &fileName)
+{
+    return PictureFile::absoluteUrl(fileName);
+}

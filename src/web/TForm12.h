@@ -1,35 +1,37 @@
-// The program's one window, in the page: it carries out the window operations on the page's
-// elements and hands every click that the page's queue lets through to the story.
+// The program's one window, in the page: it carries out what the middle end asks on the
+// page's elements and hands it every press that comes through the module's door.
 #pragma once
 
-#include "Play.h"
-#include "WindowOperations.h"
+#include "FrontEnd.h"
+#include "MiddleEnd.h"
 
 #include <array>
-#include <random>
 #include <string>
 
-// What the page's queue passes in, in the order of its controls.
-enum class Control { Button1, Button2, Button3, N1, N2 };
-
-class TForm12 : public WindowOperations {
+class TForm12 : public FrontEnd {
 public:
     TForm12();
+    TForm12(const TForm12 &) = delete;
+    TForm12 &operator=(const TForm12 &) = delete;
 
-    void click(Control control);
+    // A click, a key or a menu choice, in the order of Control; a held key's repeats too.
+    void press(Control control, bool repeated);
 
     void ShowLine(const std::string &text) override;
     void SetButtonCaption(Button button, const std::string &text) override;
     void ShowButton(Button button) override;
     void HideButton(Button button) override;
-    void LoadPicture(const std::string &fileName) override;
     void MovePicture(int left) override;
     void RepaintPicture() override;
-    void ShowNotice(const std::string &text) override;
-    void ShowInformation(const std::string &text) override;
     void CloseWindow() override;
-    int RandomBelow(int n) override;
     void Pause(int milliseconds) override;
+    void showPicture(Picture picture, const std::string &description) override;
+    void showBox(BoxKind kind, const std::string &title, const std::string &text) override;
+    std::string applicationTitle() override;
+    std::uint32_t clockValue() override;
+    std::vector<std::uint8_t> readPicture(const std::string &fileName,
+                                          std::int64_t maxBytes) override;
+    std::string absoluteName(const std::string &fileName) override;
 
 private:
     void FormCreate(const char *Sender);
@@ -40,10 +42,9 @@ private:
     void Button3Click(const char *Sender);
 
     // What the page shows, so that a text it already has isn't written (and announced) again.
-    std::string meslabel;
+    std::string m_line;
     std::array<std::string, 3> m_captions;
     std::array<bool, 3> m_shown{};
 
-    Play m_play{*this};
-    std::mt19937 m_random;
+    MiddleEnd m_middleEnd{*this};
 };

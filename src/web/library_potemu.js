@@ -33,31 +33,49 @@ mergeInto(LibraryManager.library, {
         const words = [UTF8ToString(title), UTF8ToString(text)];
         return Asyncify.handleAsync(() => Potemu.messageBox(kind, words[0], words[1]));
     },
-    potemu_fetch__deps: ['$stringToNewUTF8', 'malloc'],
-    potemu_fetch: function (name, maxBytes, data, size, message) {
+    // The bytes of the picture that arrived last, until C++ has room for them.
+    $potemuFetched: '=null',
+    // A copy for C++ to free, or 0 where there is no memory for one.
+    $potemuNewString__deps: ['malloc'],
+    $potemuNewString: function (text) {
+        const size = lengthBytesUTF8(text) + 1;
+        const at = _malloc(size);
+        if (at)
+            stringToUTF8(text, at, size);
+        return at;
+    },
+    potemu_fetch__deps: ['$potemuFetched', '$potemuNewString'],
+    potemu_fetch: function (name, maxBytes, value, message) {
         const url = UTF8ToString(name);
         return Asyncify.handleAsync(async () => {
             const got = await Potemu.fetchPicture(url, maxBytes);
+            potemuFetched = got.bytes || null;
             if (got.bytes) {
-                const at = _malloc(Math.max(got.bytes.length, 1));
-                HEAPU8.set(got.bytes, at);
-                HEAP32[data >> 2] = at;
-                HEAP32[size >> 2] = got.bytes.length;
+                HEAP32[value >> 2] = got.bytes.length;
             } else if (got.status) {
-                HEAP32[size >> 2] = got.status;
+                HEAP32[value >> 2] = got.status;
             } else if (got.message) {
-                HEAP32[message >> 2] = stringToNewUTF8(got.message);
+                const words = potemuNewString(got.message);
+                if (!words)
+                    return 5;
+                HEAP32[message >> 2] = words;
             }
             return got.outcome;
         });
     },
-    potemu_absolute_url__deps: ['$stringToNewUTF8'],
-    potemu_absolute_url: function (name) {
-        return stringToNewUTF8(new URL(UTF8ToString(name), document.baseURI).href);
+    potemu_take_fetched__deps: ['$potemuFetched'],
+    potemu_take_fetched: function (into) {
+        if (into)
+            HEAPU8.set(potemuFetched, into);
+        potemuFetched = null;
     },
-    potemu_application_title__deps: ['$stringToNewUTF8'],
+    potemu_absolute_url__deps: ['$potemuNewString'],
+    potemu_absolute_url: function (name) {
+        return potemuNewString(new URL(UTF8ToString(name), document.baseURI).href);
+    },
+    potemu_application_title__deps: ['$potemuNewString'],
     potemu_application_title: function () {
-        return stringToNewUTF8(Potemu.applicationTitle());
+        return potemuNewString(Potemu.applicationTitle());
     },
     potemu_close_window: function () {
         Potemu.closeWindow();

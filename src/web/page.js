@@ -20,6 +20,8 @@ const Potemu = (() => {
     let chain = moduleReady;
     let pending = 0;
     let closed = false;
+    // A module that aborted takes nothing more.
+    let halted = false;
     let menuReturn = null;
     const accessKeys = new Map();
 
@@ -33,11 +35,11 @@ const Potemu = (() => {
     }
 
     function enqueue(run) {
-        if (closed)
+        if (halted)
             return;
         setPending(1);
         chain = chain
-            .then(() => (closed ? undefined : run()))
+            .then(() => (halted ? undefined : run()))
             .catch((error) => console.error(error))
             .finally(() => {
                 setPending(-1);
@@ -46,8 +48,10 @@ const Potemu = (() => {
             });
     }
 
-    function enter(control) {
-        return Module.ccall('potemu_click', null, ['number'], [control], { async: true });
+    // Which press runs, and when, is the module's to decide.
+    function press(control, repeated) {
+        return Module.ccall('potemu_press', null, ['number', 'number'], [control, repeated ? 1 : 0],
+                            { async: true });
     }
 
     const usable = (element) => element && !element.hidden && !element.disabled;
@@ -97,7 +101,7 @@ const Potemu = (() => {
         // A menu bar keeps no focus of its own once an item is chosen.
         if ($('MainMenu1').contains(document.activeElement))
             focusFirstButtonIfNone();
-        enqueue(() => enter(control));
+        enqueue(() => press(control, false));
     }
 
     function onKeyDown(event) {
@@ -169,7 +173,8 @@ const Potemu = (() => {
         accessKeys.set(`Key${key}`, Controls.indexOf(id));
     }
 
-    // The other front ends' rule for a double-byte system, by the browser's first language.
+    // Only where the captions have no letter to mark: the double-byte languages, by the
+    // browser's first one.
     function wantsAccessKeys() {
         const language = (navigator.languages && navigator.languages[0]) || navigator.language || '';
         return /^(ja|zh|ko)(-|_|$)/i.test(language);
@@ -347,7 +352,7 @@ const Potemu = (() => {
     }
 
     function stopped() {
-        closed = true;
+        closed = halted = true;
         $('closed-text').textContent = '読み込めませんでした';
         leavePage();
     }
@@ -389,8 +394,7 @@ const Potemu = (() => {
         Controls.forEach((id, control) => {
             const element = $(id);
             if (control < 3) {
-                // A press that waited runs only if its button is still there to press.
-                element.addEventListener('click', () => enqueue(() => (usable(element) ? enter(control) : undefined)));
+                element.addEventListener('click', () => enqueue(() => press(control, false)));
             } else {
                 // A click on the menu bar leaves the focus where it was, as on the desktop.
                 element.addEventListener('mousedown', (event) => event.preventDefault());

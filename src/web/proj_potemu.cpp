@@ -1,5 +1,5 @@
 // Creates the window when the page has loaded the module; from then on the page's queue
-// hands in one click at a time.
+// hands in one press at a time.
 #include "TForm12.h"
 
 #include <emscripten.h>
@@ -10,10 +10,10 @@ TForm12 *Form12 = nullptr;
 
 } // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE void potemu_click(int control)
+extern "C" EMSCRIPTEN_KEEPALIVE void potemu_press(int control, int repeated)
 {
     if (Form12 != nullptr && control >= 0 && control <= static_cast<int>(Control::N2))
-        Form12->click(static_cast<Control>(control));
+        Form12->press(static_cast<Control>(control), repeated != 0);
 }
 
 // The runtime stays after main returns, and with it the window.

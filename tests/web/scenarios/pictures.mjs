@@ -194,6 +194,29 @@ async function eating(t) {
     game.expect(await game.menu(1), { buttons: [null, null, EATEN_FAREWELL] }, 'the farewell');
 }
 
+// The page's strings for the module are its own allocations: where there is no memory for
+// one, the failure still ends in the error box, naming the file as the story does, untitled.
+async function noMemory(t) {
+    const game = await t.open();
+    await reach.meeting(game);
+    game.site.set(STORY.talkPictures, respond.reset());
+    // Only the page's own strings: the runtime's C++ exceptions come from the same allocator.
+    await game.page.evaluate(() => {
+        const malloc = window.__malloc = _malloc;
+        _malloc = size => (/potemuNewString/.test(new Error().stack) ? 0 : malloc(size));
+    });
+    await game.page.click('#Button1');
+    const { box } = await game.box({ kind: 'error', title: '' });
+    assert.match(box.text, /^Cannot show the picture "files\/potemu\d\d\.bmp": not enough memory to show it\.$/, `the error says ${JSON.stringify(box.text)}`);
+    await game.page.evaluate(() => { _malloc = window.__malloc; });
+    await game.closeBox();
+    // With memory again, the browser's own words and the full URL.
+    await expectError(game, 1, { reason: /\S/ }, 'with memory again');
+    game.site.mend(STORY.talkPictures);
+    game.expect(await game.click(1), { buttons: MEETING, line: STORY.talkLines, picture: STORY.talkPictures }, 'the talk after');
+    t.how('no memory for the page\'s strings', 'the runtime\'s _malloc replaced in the page, a dropped connection');
+}
+
 // The error box already open for picture `number`: checks it and closes it.
 async function expectErrorOpen(game, number, reason) {
     const seen = await game.state();
@@ -209,4 +232,5 @@ export default [
     { name: 'failures: the aftermath', run: aftermath },
     { name: 'failures: talking, boiling and stirring', run: cooking },
     { name: 'failures: eating', run: eating },
+    { name: 'failures: no memory for the page\'s strings', run: noMemory },
 ];

@@ -108,7 +108,12 @@ const Potemu = (() => {
         if (closed || boxOpen())
             return;
         const alone = !event.ctrlKey && !event.metaKey;
-        if (event.key === 'Tab' && alone && !event.altKey) {
+        const button = Controls.slice(0, 3).indexOf(event.target.id);
+        if (event.key === 'Enter' && button >= 0) {
+            // Not the browser's click, which comes again with every repeat of a held Enter.
+            event.preventDefault();
+            enqueue(() => press(button, event.repeat));
+        } else if (event.key === 'Tab' && alone && !event.altKey) {
             // Among the usable buttons only, wrapping, and at once rather than queued.
             event.preventDefault();
             leaveMenu();

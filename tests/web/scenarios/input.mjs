@@ -160,6 +160,34 @@ async function keyboard(t) {
     t.how('menu bar keys (F10, arrows, Escape)', 'engine keyboard');
 }
 
+// A held Enter on a button is one press: its auto-repeats press nothing, as on the desktop.
+async function heldEnter(t) {
+    const game = await t.open();
+    await reach.meeting(game);
+    await game.key('Tab');
+    assert.equal((await game.key('Tab')).focus, 'Button2', 'the focus on さわる');
+    await watchPicture(game);
+    await game.page.evaluate(() => {
+        window.__enterRepeats = [];
+        document.addEventListener('keydown', event => event.key === 'Enter' && window.__enterRepeats.push(event.repeat), true);
+    });
+    const cdp = await game.page.cdp();
+    const enter = { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13, nativeVirtualKeyCode: 13 };
+    for (let i = 0; i < 10; ++i)
+        await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', autoRepeat: i > 0, text: '\r', unmodifiedText: '\r', ...enter });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...enter });
+    await game.wait('settled', 30000);
+    assert.deepEqual(await game.page.evaluate(() => window.__enterRepeats), [false, ...Array(9).fill(true)],
+                     'the page saw one keydown and nine repeats');
+    game.expect(await game.state(), { buttons: MEETING, picture: 2 }, 'after the held Enter');
+    assert.deepEqual(shakes((await watched(game)).moves), SHAKE, 'the held Enter\'s shakes');
+    // Counted once too: 28 more touches are short of the alarm, the 29th brings it.
+    game.expect(await game.clickTimes(2, 28), { buttons: MEETING, picture: 2 }, 'after 28 more touches');
+    await game.click(2);
+    await game.notice('たいへん！');
+    t.how('a held Enter', 'CDP Input.dispatchKeyEvent with autoRepeat; counted by the shakes and the alarm');
+}
+
 // Alt+Y and Alt+Z under a Japanese browser language, and nothing under English.
 async function accessKeysJapanese(t) {
     const game = await t.open({ lang: 'ja' });
@@ -195,6 +223,8 @@ export default [
     { name: 'queued touches', run: queuedTouches },
     { name: 'queued menu choice, Tab at once', run: queuedMenuAndTab },
     { name: 'keyboard', run: keyboard },
+    { name: 'a held Enter presses once', run: heldEnter, engines: ['chromium'],
+      why: 'only Chromium\'s DevTools protocol sends a key\'s auto-repeats; WebDriver\'s key actions have none' },
     { name: 'access keys under Japanese', run: accessKeysJapanese },
     { name: 'no access keys under English', run: accessKeysEnglish },
 ];

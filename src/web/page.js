@@ -20,7 +20,8 @@ const Potemu = (() => {
     let chain = moduleReady;
     let pending = 0;
     let closed = false;
-    // A module that aborted takes nothing more.
+    // Once the module has made the window; a module that aborts stops everything.
+    let started = false;
     let halted = false;
     let menuReturn = null;
     const accessKeys = new Map();
@@ -40,7 +41,11 @@ const Potemu = (() => {
         setPending(1);
         chain = chain
             .then(() => (halted ? undefined : run()))
-            .catch((error) => console.error(error))
+            .catch((error) => {
+                // What fails out of the module leaves it in the middle of a handler for good.
+                console.error('proj_potemu stopped:', error);
+                stopped();
+            })
             .finally(() => {
                 setPending(-1);
                 if (closed)
@@ -356,9 +361,10 @@ const Potemu = (() => {
         closed = true;
     }
 
+    // A game that never came and one that broke off are told apart.
     function stopped() {
         closed = halted = true;
-        $('closed-text').textContent = '読み込めませんでした';
+        $('closed-text').textContent = started ? '止まってしまいました' : '読み込めませんでした';
         leavePage();
     }
 
@@ -425,7 +431,10 @@ const Potemu = (() => {
     start();
 
     return {
-        moduleReady: markReady,
+        moduleReady() {
+            started = true;
+            markReady();
+        },
         setText, showButton, setMenuItem, wantsAccessKeys, applicationTitle, movePicture,
         showPicture, describePicture, repaintPicture, messageBox, fetchPicture, closeWindow,
         stopped,

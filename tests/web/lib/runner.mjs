@@ -22,15 +22,20 @@ class Context {
         return this.runner.browser(lang);
     }
 
-    // A fresh page on a fresh copy of the site, loaded and ready.
-    async open({ lang = 'ja', mobile, name = this.scenario.name, load = true, delays = {} } = {}) {
+    // A fresh page on a fresh copy of the site, loaded and ready; `files` answers some of the
+    // site's files otherwise. The page's errors fail the scenario, but for those that match
+    // one of `expectedErrors`.
+    async open({ lang = 'ja', mobile, name = this.scenario.name, load = true, delays = {}, files = {}, expectedErrors = [] } = {}) {
         const browser = await this.browser(lang);
         const page = await browser.newPage({ mobile });
+        page.expectedErrors = expectedErrors;
         this.pages.push(page);
         const game = new Game(this, page, this.server.site(name));
         this.sites.push(game.site);
         for (const [file, ms] of Object.entries(delays))
             game.site.delays.set(file, ms);
+        for (const [file, responder] of Object.entries(files))
+            game.site.files.set(file, responder);
         if (load)
             await game.load(load === true ? {} : load);
         return game;
@@ -106,7 +111,7 @@ export class Runner {
             try {
                 await withTimeout(scenario.run(t), scenario.timeout ?? 150000, scenario.name);
                 for (const page of t.pages) {
-                    const errors = await page.pageErrors();
+                    const errors = (await page.pageErrors()).filter(e => !page.expectedErrors.some(r => r.test(e)));
                     assert.deepEqual(errors, [], 'the page threw or logged errors');
                 }
             } catch (error) {

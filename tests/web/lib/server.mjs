@@ -102,6 +102,8 @@ class Site {
         this.prefix = `/${id}/`;
         this.url = `${server.origin}${this.prefix}index.html`;
         this.responders = new Map();
+        // What the site's other files return instead of themselves, by their paths.
+        this.files = new Map();
         this.delays = new Map();
         this.requests = [];
     }
@@ -188,6 +190,8 @@ export class TestServer {
                 (PICTURE_COLOURS[number] ? respond.picture(number) : respond.status(404));
             return responder(req, res, this);
         }
+        if (site.files.has(relative))
+            return site.files.get(relative)(req, res, this);
         const delay = site.delays.get(relative);
         if (delay)
             return setTimeout(() => this.serveFile(relative, res), delay);

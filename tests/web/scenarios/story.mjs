@@ -1,6 +1,7 @@
 // The start, the call, both paths of the story state by state, the farewells, the closed
 // state and the credits.
 import assert from 'node:assert/strict';
+import { respond } from '../lib/server.mjs';
 import { readLayout } from '../lib/story.mjs';
 import {
     ALARM, BOIL, CALL, EAT, EATEN_FAREWELL, FALLEN, MEETING, STORY, TALK, TOUCH,
@@ -195,6 +196,47 @@ async function closedState(t) {
     await reach.meeting(game);
 }
 
+// A module that never came and one that broke off after it started both leave the page,
+// each saying which it was, and a new game is offered either way.
+const STOPS = [
+    { how: 'the module fails to load', text: '読み込めませんでした', by: 'the test server answering 404 for the wasm',
+      open: { files: { 'proj_potemu.wasm': respond.status(404) }, load: { started: false } } },
+    { how: 'the runtime aborts after the start', text: '止まってしまいました', by: 'the runtime\'s abort()',
+      stop: game => game.page.evaluate(() => {
+          try {
+              abort('stopped by the test');
+          } catch {
+              // abort() throws once it has told the page.
+          }
+      }) },
+    { how: 'a failure leaves a handler unfinished', text: '止まってしまいました', by: 'a page function that throws during a touch',
+      stop: async game => {
+          await reach.meeting(game);
+          await game.page.evaluate(() => { Potemu.movePicture = () => { throw new Error('stopped by the test'); }; });
+          await game.page.click('#Button2');
+      } },
+];
+
+async function stops(t) {
+    for (const [i, { how, text, by, open = {}, stop }] of STOPS.entries()) {
+        const game = await t.open({ name: `stop-${i}`, expectedErrors: [/proj_potemu stopped|Aborted\(|stopped by the test/], ...open });
+        await stop?.(game);
+        await game.wait('closed', 20000);
+        const seen = await game.state();
+        assert.equal(seen.form, false, `the window left the page when ${how}`);
+        assert.equal(seen.closed, true, `the closed page shows when ${how}`);
+        assert.equal(await game.page.evaluate(() => document.getElementById('closed-text').textContent), text, `the closed page's words when ${how}`);
+        // Starting anew brings the game back once the site is whole again.
+        game.site.files.clear();
+        await game.page.evaluate(() => { window.__beforeReload = true; });
+        await game.page.click('#restart');
+        await game.wait('reloaded', 20000);
+        await game.wait('started', 20000);
+        await reach.meeting(game);
+        t.how(`stopped: ${how}`, by);
+    }
+}
+
 async function credits(t) {
     const game = await t.open();
     const open = await game.menu(2);
@@ -226,5 +268,6 @@ export default [
     { name: 'touch path to the silent end', run: touchPath },
     { name: 'farewells', run: farewells, timeout: 240000 },
     { name: 'closed state', run: closedState },
+    { name: 'a module that never started and one that stopped', run: stops },
     { name: 'credits', run: credits },
 ];

@@ -1,5 +1,5 @@
-// The window as it is laid out for 96 dots per inch, and the texts it starts with: the same
-// in every front end, which scales the figures to its display.
+// The window as it is laid out for 96 dots per inch: the same in every front end, which
+// scales the figures to its display.
 #pragma once
 
 namespace FormLayout {
@@ -19,16 +19,5 @@ constexpr Rect Button2{144, 252, 120, 46};
 constexpr Rect Button3{8, 252, 256, 46};
 // Tahoma, regular for the buttons and bold for the label.
 constexpr int FontPixels = 11;
-
-constexpr const char *Title = "ぽてむぱせみさんと遊ぼう";
-constexpr const char *StartLine = "「ぽてむぱせみさんと遊ぼう」";
-constexpr const char *Button3Caption = "ぽてむぱせみさんを呼ぶ";
-constexpr const char *N1Caption = "やめる";
-constexpr const char *N2Caption = "ちょさくけん";
-// Given only where the locale wants access keys: neither caption has a letter to mark.
-constexpr char N1AccessKey = 'Y';
-constexpr char N2AccessKey = 'Z';
-// Two carriage returns: a line break and one empty line.
-constexpr const char *Credits = "制作・著作　ぽてむ工房\r\r絵とお話　花山こむぎ";
 
 } // namespace FormLayout

@@ -1,7 +1,7 @@
 // The rules that each front end would otherwise write again, and let drift.
 #include "MiddleEnd.h"
 
-#include "FormLayout.h"
+#include "FormTexts.h"
 #include "PictureDescriptions.h"
 
 #include <exception>
@@ -68,7 +68,7 @@ void MiddleEnd::run(Control control)
         return m_play.N1Click();
     case Control::N2:
         // The credits touch no play state.
-        return ShowInformation(FormLayout::Credits);
+        return ShowInformation(FormTexts::Credits);
     }
 }
 

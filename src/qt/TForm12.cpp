@@ -4,6 +4,7 @@
 
 #include "ApplicationTitle.h"
 #include "FormLayout.h"
+#include "FormTexts.h"
 #include "MenuAccessKeys.h"
 #include "MessageBox.h"
 #include "PictureArea.h"
@@ -44,7 +45,7 @@ QFont windowFont()
 TForm12::TForm12(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form12"));
-    setWindowTitle(QString::fromUtf8(FormLayout::Title));
+    setWindowTitle(QString::fromUtf8(FormTexts::Title));
 
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -55,11 +56,11 @@ TForm12::TForm12(QWidget *parent) : QMainWindow(parent)
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     MainMenu1->setNativeMenuBar(false);
     const bool accessKeys = localeWantsAccessKeys();
-    N1 = MainMenu1->addAction(menuCaption(QString::fromUtf8(FormLayout::N1Caption),
-                                          QLatin1Char(FormLayout::N1AccessKey), accessKeys));
+    N1 = MainMenu1->addAction(menuCaption(QString::fromUtf8(FormTexts::N1Caption),
+                                          QLatin1Char(FormTexts::N1AccessKey), accessKeys));
     N1->setObjectName(QStringLiteral("N1"));
-    N2 = MainMenu1->addAction(menuCaption(QString::fromUtf8(FormLayout::N2Caption),
-                                          QLatin1Char(FormLayout::N2AccessKey), accessKeys));
+    N2 = MainMenu1->addAction(menuCaption(QString::fromUtf8(FormTexts::N2Caption),
+                                          QLatin1Char(FormTexts::N2AccessKey), accessKeys));
     N2->setObjectName(QStringLiteral("N2"));
     setMenuBar(MainMenu1);
 
@@ -81,12 +82,12 @@ TForm12::TForm12(QWidget *parent) : QMainWindow(parent)
     bold.setBold(true);
     meslabel->setFont(bold);
     meslabel->move(FormLayout::LabelLeft, FormLayout::LabelTop);
-    ShowLine(FormLayout::StartLine);
+    ShowLine(FormTexts::StartLine);
 
     Button1 = addButton("Button1", qt(FormLayout::Button1));
     Button2 = addButton("Button2", qt(FormLayout::Button2));
     Button3 = addButton("Button3", qt(FormLayout::Button3));
-    Button3->setText(QString::fromUtf8(FormLayout::Button3Caption));
+    Button3->setText(QString::fromUtf8(FormTexts::Button3Caption));
     for (QPushButton *hidden : {Button1, Button2}) {
         hidden->setEnabled(false);
         hidden->setVisible(false);

@@ -2,6 +2,7 @@
 // title, first texts and places come from the same figures as the window's.
 //   make_page TEMPLATE OUTPUT SCRIPT
 #include "FormLayout.h"
+#include "FormTexts.h"
 
 #include <cstdio>
 #include <fstream>
@@ -59,11 +60,11 @@ int main(int argc, char **argv)
     }
     using namespace FormLayout;
     const std::vector<std::pair<std::string, std::string>> values = {
-        {"TITLE", escaped(Title)},
-        {"START_LINE", escaped(StartLine)},
-        {"BUTTON3_CAPTION", escaped(Button3Caption)},
-        {"N1_CAPTION", escaped(N1Caption)},
-        {"N2_CAPTION", escaped(N2Caption)},
+        {"TITLE", escaped(FormTexts::Title)},
+        {"START_LINE", escaped(FormTexts::StartLine)},
+        {"BUTTON3_CAPTION", escaped(FormTexts::Button3Caption)},
+        {"N1_CAPTION", escaped(FormTexts::N1Caption)},
+        {"N2_CAPTION", escaped(FormTexts::N2Caption)},
         {"CLIENT", "width:" + px(ClientWidth) + ";height:" + px(ClientHeight)},
         {"IMAGE1", place(Image1)},
         {"IMAGE1_WIDTH", std::to_string(Image1.width)},

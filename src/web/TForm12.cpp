@@ -5,6 +5,7 @@
 #include "ApplicationTitle.h"
 #include "Dom.h"
 #include "FormLayout.h"
+#include "FormTexts.h"
 #include "PictureError.h"
 #include "PictureFile.h"
 #include "PictureRules.h"
@@ -45,11 +46,11 @@ std::vector<std::uint8_t> visiblePart(const Picture &picture, int &width, int &h
 TForm12::TForm12()
 {
     const bool accessKeys = potemu_wants_access_keys() != 0;
-    potemu_set_menu_item("N1", FormLayout::N1Caption, accessKeys ? FormLayout::N1AccessKey : 0);
-    potemu_set_menu_item("N2", FormLayout::N2Caption, accessKeys ? FormLayout::N2AccessKey : 0);
+    potemu_set_menu_item("N1", FormTexts::N1Caption, accessKeys ? FormTexts::N1AccessKey : 0);
+    potemu_set_menu_item("N2", FormTexts::N2Caption, accessKeys ? FormTexts::N2AccessKey : 0);
     // The page starts with these already; nothing is written twice.
-    m_line = FormLayout::StartLine;
-    m_captions[index(Button::Button3)] = FormLayout::Button3Caption;
+    m_line = FormTexts::StartLine;
+    m_captions[index(Button::Button3)] = FormTexts::Button3Caption;
     m_shown[index(Button::Button3)] = true;
     FormCreate("Form12");
 }

@@ -4,7 +4,7 @@
 
 #include "ApplicationTitle.h"
 #include "Fonts.h"
-#include "FormLayout.h"
+#include "FormTexts.h"
 #include "Layout.h"
 #include "MessageBox.h"
 #include "SystemReason.h"
@@ -107,12 +107,12 @@ bool TForm12::create(HINSTANCE instance, int showCommand)
 
     MainMenu1 = CreateMenu();
     AppendMenuW(MainMenu1, MF_STRING, N1Id,
-                menuCaption(FormLayout::N1Caption, FormLayout::N1AccessKey).c_str());
+                menuCaption(FormTexts::N1Caption, FormTexts::N1AccessKey).c_str());
     AppendMenuW(MainMenu1, MF_STRING, N2Id,
-                menuCaption(FormLayout::N2Caption, FormLayout::N2AccessKey).c_str());
+                menuCaption(FormTexts::N2Caption, FormTexts::N2AccessKey).c_str());
 
     // The size is set once the window knows its density.
-    if (!CreateWindowExW(WindowExStyle, ClassName, widen(FormLayout::Title).c_str(), WindowStyle,
+    if (!CreateWindowExW(WindowExStyle, ClassName, widen(FormTexts::Title).c_str(), WindowStyle,
                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                          MainMenu1, instance, this)) {
         // A control that failed leaves its reason, which the window's own failure may not.
@@ -201,13 +201,13 @@ bool TForm12::createControls()
         addChild(m_window, L"BUTTON", L"", WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, Button1Id);
     Button2 =
         addChild(m_window, L"BUTTON", L"", WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, Button2Id);
-    Button3 = addChild(m_window, L"BUTTON", widen(FormLayout::Button3Caption).c_str(),
+    Button3 = addChild(m_window, L"BUTTON", widen(FormTexts::Button3Caption).c_str(),
                        WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, Button3Id);
     if (!Image1 || !meslabel || !Button1 || !Button2 || !Button3) {
         m_controlsError = GetLastError();
         return false;
     }
-    m_line = widen(FormLayout::StartLine);
+    m_line = widen(FormTexts::StartLine);
     SetWindowTextW(meslabel, m_line.c_str());
     applyLayout();
     return true;

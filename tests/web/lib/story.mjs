@@ -29,7 +29,7 @@ function constants(source) {
 
 function load() {
     const play = constants(read('src/play/Play.cpp'));
-    const layout = constants(read('src/play/FormLayout.h'));
+    const layout = constants(read('src/play/FormTexts.h'));
     const descriptions = {};
     const table = read('src/picture/PictureDescriptions.cpp');
     for (const m of table.matchAll(/\{"(potemu\d\d\.bmp)",\s*"([^"]*)"\}/g))

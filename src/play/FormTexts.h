@@ -1,0 +1,18 @@
+// The texts the window holds of itself, before the story changes any: the same in every
+// front end.
+#pragma once
+
+namespace FormTexts {
+
+constexpr const char *Title = "ぽてむぱせみさんと遊ぼう";
+constexpr const char *StartLine = "「ぽてむぱせみさんと遊ぼう」";
+constexpr const char *Button3Caption = "ぽてむぱせみさんを呼ぶ";
+constexpr const char *N1Caption = "やめる";
+constexpr const char *N2Caption = "ちょさくけん";
+// Given only where the locale wants access keys: neither caption has a letter to mark.
+constexpr char N1AccessKey = 'Y';
+constexpr char N2AccessKey = 'Z';
+// Two carriage returns: a line break and one empty line.
+constexpr const char *Credits = "制作・著作　ぽてむ工房\r\r絵とお話　花山こむぎ";
+
+} // namespace FormTexts

@@ -98,25 +98,51 @@ void FrameSync::attach(QWidget *window)
     xcb_sync_create_counter(connection, m_counter, xcb_sync_int64_t{0, 0});
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, native, requestCounter,
                         XCB_ATOM_CARDINAL, 32, 2, counters);
+    m_windowWidget = window;
     QCoreApplication::instance()->installNativeEventFilter(this);
+    // Each widget gets its own paint event: only the application sees them all.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 void FrameSync::paintNow(QWidget *widget)
 {
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    // Qt's offscreen platform answers too, with no connection.
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection) {
+        widget->repaint();
+        commitNow();
+        return;
+    }
+    catchUp();
     beginDrawing();
     widget->repaint();
     endDrawing();
+    m_paintedSince = false;
     // Sent is not drawn: on a busy machine the X server can take much of the pause to get
     // to the step. A round trip returns once it has drawn everything sent before.
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    // Qt's offscreen platform answers too, with no connection.
-    if (xcb_connection_t *connection = x11 ? x11->connection() : nullptr) {
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-        // Then the compositor's frame, where the window manager tells when it was shown.
-        waitShown(100);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    // Then the compositor's frame, where the window manager tells when it was shown.
+    waitShown(100);
+}
+
+// Mutter reads a window's pixels when it paints, but tells the X server that it has only
+// later, on another connection, and the server reports nothing drawn in between inside the
+// area it still holds as changed: mutter then shows that frame with the old pixels. Qt's
+// own painting outside our frames, the button going down and the focus moving to it, can
+// come just before a step and hide it so. Mutter answers an empty frame only after it has
+// told the server, so that the step's drawing is reported. Once our last drawing has been
+// shown with nothing painted since, there is nothing to catch up with.
+void FrameSync::catchUp()
+{
+    if (!m_connection || (!m_paintedSince && m_shown >= m_value))
         return;
-    }
-    commitNow();
+    // The step's own changes wait for its frame: painted while we wait here, they would
+    // reach mutter outside it. The step's repaint paints everything that is due.
+    QCoreApplication::removePostedEvents(m_windowWidget, QEvent::UpdateRequest);
+    beginDrawing();
+    endDrawing();
+    waitShown(100);
 }
 
 void FrameSync::setCounter(std::uint64_t value)
@@ -159,6 +185,14 @@ bool FrameSync::waitShown(int timeoutMilliseconds)
     return m_shown >= m_value;
 }
 
+bool FrameSync::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == m_windowWidget)
+        m_paintedSince = true;
+    return false;
+}
+
 bool FrameSync::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
     if (eventType != "xcb_generic_event_t")
@@ -190,5 +224,7 @@ void FrameSync::paintNow(QWidget *widget)
 }
 
 bool FrameSync::nativeEventFilter(const QByteArray &, void *, qintptr *) { return false; }
+
+bool FrameSync::eventFilter(QObject *, QEvent *) { return false; }
 
 #endif

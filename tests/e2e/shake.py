@@ -4,9 +4,12 @@ afterwards in order, and each notice shows the window as its handler left it."""
 
 import contextlib
 import os
+import random
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 from Xlib import X
 
@@ -17,10 +20,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 class Window:
-    """The program's window as a user meets it: client coordinates, clicks, keys, pixels."""
+    """The program's window as a user meets it: client coordinates at 96 dots per inch,
+    clicks, keys, pixels."""
 
-    def __init__(self, session, program, managed=False):
+    def __init__(self, session, program, managed=False, scale=1):
         self.session, self.program, self.x = session, program, session.x
+        self.scale = scale
         self.window = session.wait_for_window(TITLE)
         wait_for(lambda: session.mapped(self.window), 10, "the window to be shown")
         if managed:
@@ -30,20 +35,44 @@ class Window:
         geometry = self.window.get_geometry()
         origin = self.window.translate_coords(self.x.screen().root, 0, 0)
         # The client area is the bottom of the window, under the menu bar.
-        self.left, self.top = -origin.x, -origin.y + geometry.height - CLIENT_SIZE[1]
+        self.left = -origin.x
+        self.top = -origin.y + geometry.height - self.device(CLIENT_SIZE[1])
         self.root = self.x.screen().root
 
+    def device(self, value):
+        """A length of the layout in the screen's pixels."""
+        return round(value * self.scale)
+
     def pixel(self, x, y):
+        x, y = self.device(x), self.device(y)
         wm = getattr(self.session, "wm", None)
         if wm is not None and not wm.reads_root:
             height = self.window.get_geometry().height
-            data = self.window.get_image(x, height - CLIENT_SIZE[1] + y, 1, 1, X.ZPixmap, 0xFFFFFFFF).data
+            data = self.window.get_image(x, height - self.device(CLIENT_SIZE[1]) + y, 1, 1,
+                                         X.ZPixmap, 0xFFFFFFFF).data
             return data[2], data[1], data[0]
         data = self.root.get_image(self.left + x, self.top + y, 1, 1, X.ZPixmap, 0xFFFFFFFF).data
         return data[2], data[1], data[0]
 
     def click(self, x, y):
-        self.session.click(self.left + x, self.top + y)
+        self.session.click(self.left + self.device(x), self.top + self.device(y))
+
+    def move(self, x, y):
+        self.session.move(self.left + self.device(x), self.top + self.device(y))
+
+    def click_as_a_hand(self, x, y, rng):
+        """Comes onto the place from off the buttons and clicks it there a moment later, as
+        a mouse does: the button lights up under the pointer, then goes down and up."""
+        self.move(*OFF_BUTTONS)
+        time.sleep(rng.uniform(0.02, 0.08))
+        self.move(x, y)
+        time.sleep(rng.uniform(0, 0.03))
+        self.session.button(True)
+        time.sleep(rng.uniform(0, 0.01))
+        self.session.button(False)
+        # As a click does: the window manager holds the release until it has seen it.
+        wait_for(lambda: not self.root.query_pointer().mask & X.Button1Mask, 10,
+                 "the window manager to let the click through")
 
     def key(self, name):
         self.session.key(name)
@@ -85,6 +114,8 @@ class Window:
 
 
 BUTTON1, BUTTON2, BUTTON3 = (60, 275), (200, 275), (136, 275)
+# Between the line and the buttons, where the pointer lights nothing up.
+OFF_BUTTONS = (136, 240)
 
 
 def sample_touches(window, touches, own=False, seconds=3):
@@ -138,17 +169,188 @@ def check_queued_shakes(changes, touches):
 
 
 @contextlib.contextmanager
+def calling(session, binary, pictures, scale=1):
+    """A game on the session, at a density of `scale`, with the girl just called."""
+    env = {"QT_SCALE_FACTOR": str(scale)} if scale != 1 else None
+    program = Program(session, binary, pictures=pictures, env=env)
+    try:
+        window = Window(session, program, managed=getattr(session, "wm", None) is not None,
+                        scale=scale)
+        window.click(*BUTTON3)
+        window.wait_for_picture(1, "picture 01 after the call")
+        yield window
+    finally:
+        program.remove()
+
+
+@contextlib.contextmanager
 def called(binary, pictures, wm=None):
     """A game on an X server of its own, or on a desktop, with the girl just called."""
     with Session() if wm is None else Desktop(wm=wm) as session:
-        program = Program(session, binary, pictures=pictures)
-        try:
-            window = Window(session, program, managed=wm is not None)
-            window.click(*BUTTON3)
-            window.wait_for_picture(1, "picture 01 after the call")
+        with calling(session, binary, pictures) as window:
             yield window
-        finally:
-            program.remove()
+
+
+# The shake's steps before the picture goes home, and how long each must stay on the screen.
+STEPS = [24, 16, 24]
+HOLD_MS = 40
+# The X server stamps each drawing with its clock in whole milliseconds, so a hold taken
+# between two stamps is known to within one of them at either end.
+TICK_MS = 1
+
+
+class TooSlowToMeasure(AssertionError):
+    """The sampler fell behind the screen: what it saw says nothing of the program."""
+
+
+class ScreenEdge:
+    """The picture's left edge on the screen, read after each drawing there by a sampler of
+    its own (shake_sampler.py --drawn): `states` grows by (the server's milliseconds, the
+    edge in the layout's pixels, or None where the sampler read it too late)."""
+
+    def __init__(self, window, seconds=120):
+        self.window = window
+        self.states = []
+        self._changed = threading.Condition()
+        self.sampler = window.session.start(
+            [sys.executable, os.path.join(HERE, "shake_sampler.py"), window.session.name,
+             str(window.left), str(window.top + window.device(100)), str(window.device(60)),
+             str(seconds), "0", "--drawn"],
+            stdout=subprocess.PIPE, text=True)
+        self._add(self.sampler.stdout.readline())
+        if self.sampler.stdout.readline().strip() != "ready":
+            raise AssertionError("the screen sampler did not start")
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+
+    def _add(self, line):
+        stamp, edge = line.split()
+        position = None if edge == "?" else round((int(edge) - self.window.left)
+                                                  / self.window.scale)
+        with self._changed:
+            self.states.append((int(stamp), position))
+            self._changed.notify_all()
+
+    def _read(self):
+        for line in self.sampler.stdout:
+            self._add(line)
+        with self._changed:
+            self._changed.notify_all()
+
+    def shake_since(self, start, timeout=5):
+        """Waits until the edge has left 32 after states[start] and come back, which also
+        proves the touch was handled; returns the states from the last one before start."""
+        def back_home():
+            moved = next((i for i in range(start, len(self.states))
+                          if self.states[i][1] != 32), None)
+            if moved is None:
+                return None
+            return next((i for i in range(moved + 1, len(self.states))
+                         if self.states[i][1] == 32), None)
+
+        deadline = time.monotonic() + timeout
+        with self._changed:
+            while (home := back_home()) is None:
+                if not self._reader.is_alive():
+                    raise AssertionError("the screen sampler stopped")
+                if time.monotonic() > deadline:
+                    raise AssertionError(f"the picture did not shake and come back home on the "
+                                         f"screen within {timeout} s: {self.states[start - 1:]}")
+                self._changed.wait(0.1)
+            return self.states[start - 1:home + 1]
+
+    def close(self):
+        self.sampler.terminate()
+        self.sampler.wait(5)
+        self._reader.join(5)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def screen_holds(states):
+    """From the edge's states over one touch, 32 before and after: each place it showed in
+    between, with the shortest time that the server's stamps allow that it stayed."""
+    # A state stamped the same millisecond as the next was never really on the screen.
+    lasting = [(stamp, position) for (stamp, position), (following, _) in zip(states, states[1:])
+               if following != stamp] + [states[-1]]
+    shown = [state for i, state in enumerate(lasting)
+             if i == 0 or state[1] != lasting[i - 1][1]]
+    if any(position is None for _, position in shown):
+        raise TooSlowToMeasure("too slow to measure: the sampler read the screen only after "
+                               f"the next drawing (states {states})")
+    return [(position, (following - stamp) % 2 ** 32 - TICK_MS)
+            for (stamp, position), (following, _) in zip(shown[1:-1], shown[2:])]
+
+
+def lost_steps(places):
+    """How many of the shake's steps never reached the screen, where the others came in
+    their order; None where it showed something else."""
+    remaining = iter(STEPS)
+    if all(any(place == step for step in remaining) for place in places):
+        return len(STEPS) - len(places)
+    return None
+
+
+RUNS, TOUCHES, SCALES = 10, 20, (1, 1.5)
+
+
+def touching_by_hand(desktop, binary, pictures):
+    """Where the window manager tells when a frame is shown, every step of every touch
+    reaches the screen and stays there for its whole pause: programs started afresh at each
+    density, every touch clicked as a hand clicks, the pointer brought onto さわる and then
+    pressed. The button lights up, goes down and up, and the window's focus moves to it on
+    the first touch: drawings of the program's own, outside its frames."""
+    faults, unmeasured = [], []
+    began = time.monotonic()
+    for scale in SCALES:
+        held, lost = [], 0
+        for run in range(RUNS):
+            # Seeded, so that a failing run clicks the same way again.
+            rng = random.Random(f"{scale} {run}")
+            with calling(desktop, binary, pictures, scale) as window:
+                with ScreenEdge(window) as edge:
+                    for touch in range(TOUCHES):
+                        where = f"scale {scale}, run {run + 1}, touch {touch + 1}"
+                        start = len(edge.states)
+                        window.click_as_a_hand(*BUTTON2, rng)
+                        states = edge.shake_since(start)
+                        try:
+                            holds = screen_holds(states)
+                        except TooSlowToMeasure as error:
+                            unmeasured.append(f"{where}: "
+                                              f"{str(error).removeprefix('too slow to measure: ')}")
+                            continue
+                        places = [place for place, _ in holds]
+                        missing = lost_steps(places)
+                        if missing is None:
+                            faults.append(f"{where}: the screen showed {places}, not {STEPS}")
+                            continue
+                        lost += missing
+                        if missing:
+                            faults.append(f"{where}: the screen showed {places}; "
+                                          f"{missing} of {STEPS} never reached it")
+                        short = [ms for _, ms in holds if ms < HOLD_MS - 2 * TICK_MS]
+                        if short:
+                            faults.append(f"{where}: held for at least "
+                                          f"{[ms for _, ms in holds]} ms, not {HOLD_MS}")
+                        held += [ms for _, ms in holds]
+                desktop.click_close_button(window.window)
+                code = window.program.wait_closed()
+                assert code == 0, f"closed by its close box, the program ended with {code}"
+        print(f"shake by hand at scale {scale}: {RUNS} runs of {TOUCHES} touches, each step "
+              f"on the screen for {min(held, default=0)} to {max(held, default=0) + 2 * TICK_MS} "
+              f"ms; steps that never reached it: {lost}")
+    print(f"shake by hand: {time.monotonic() - began:.0f} s")
+    if faults:
+        raise AssertionError(f"{len(faults)} touches went wrong on the screen:\n" +
+                             "\n".join(faults))
+    if unmeasured:
+        raise TooSlowToMeasure("too slow to measure: the sampler fell behind the screen in "
+                               f"{len(unmeasured)} touches:\n" + "\n".join(unmeasured))
 
 
 def touching(binary, pictures):
@@ -201,25 +403,31 @@ def shaking_on(binary, pictures, wm, touches=3):
     for its whole pause, and so does the screen. A compositor shows each one at its next
     frame, so there a position may lose up to a refresh interval, the first one most: it
     follows the released button's frame. Where the compositor says when a frame is shown,
-    the pause starts then, and the screen too holds each position for the whole pause."""
-    with called(binary, pictures, wm) as window:
-        composites = DESKTOPS[wm].composites
-        if not DESKTOPS[wm].reads_root:
-            # Xwayland shows nobody the screen: the window's own contents alone.
+    the pause starts then, and the screen too holds each position for the whole pause: that
+    is measured touch by touch, by hand, in programs of their own."""
+    manager = DESKTOPS[wm]
+    with Desktop(wm=wm) as session:
+        with calling(session, binary, pictures) as window:
+            if not manager.reads_root:
+                # Xwayland shows nobody the screen: the window's own contents alone.
+                for _ in range(touches):
+                    own = check_shake(sample_touches(window, 1, own=True, seconds=1.5), 40)
+                    print(f"shake on {wm}: held {[round(v) for v in own]} ms in the window; "
+                          "what reaches the screen can't be read here")
+                check_queued_shakes(sample_touches(window, 3, own=True), 3)
+                return
+            lost = REFRESH_MS if manager.composites and not manager.frame_drawn else 0
             for _ in range(touches):
-                own = check_shake(sample_touches(window, 1, own=True, seconds=1.5), 40)
-                print(f"shake on {wm}: held {[round(v) for v in own]} ms in the window; "
-                      "what reaches the screen can't be read here")
-            check_queued_shakes(sample_touches(window, 3, own=True), 3)
-            return
-        lost = REFRESH_MS if composites and not DESKTOPS[wm].frame_drawn else 0
-        for _ in range(touches):
-            if composites:
-                own = check_shake(sample_touches(window, 1, own=True, seconds=1.5), 40)
-                print(f"shake on {wm}: held {[round(v) for v in own]} ms in the window")
-            seen = check_shake(sample_touches(window, 1, seconds=1.5), 40 - lost, 120 - lost)
-            print(f"shake on {wm}: held {[round(v) for v in seen]} ms on the screen")
-        check_queued_shakes(sample_touches(window, 3), 3)
+                if manager.composites:
+                    own = check_shake(sample_touches(window, 1, own=True, seconds=1.5), 40)
+                    print(f"shake on {wm}: held {[round(v) for v in own]} ms in the window")
+                if not manager.frame_drawn:
+                    seen = check_shake(sample_touches(window, 1, seconds=1.5), 40 - lost,
+                                       120 - lost)
+                    print(f"shake on {wm}: held {[round(v) for v in seen]} ms on the screen")
+            check_queued_shakes(sample_touches(window, 3), 3)
+        if manager.frame_drawn:
+            touching_by_hand(session, binary, pictures)
 
 
 def main(binary, wm=None):

@@ -76,75 +76,59 @@ struct Run {
     bool arrived;
 };
 
-Run arriving(const Arrival &row)
+// With `nested`, the other presses arrive at the row's moment, as a nested event loop would
+// deliver them; without, they come once the first handler is done.
+Run play(const Arrival &row, bool nested)
 {
     Game game;
     if (row.setUp)
         row.setUp(game);
     game.take();
-    game.window.at = row.at;
-    game.window.then = [&] {
+    auto others = [&] {
         for (const Control control : row.during)
             game.press(control);
     };
+    if (nested) {
+        game.window.at = row.at;
+        game.window.then = others;
+    }
     game.press(row.first);
-    const Play &play = game.play();
-    return {game.take(),     play.PlayState,   play.TalkCount,
-            play.TouchCount, play.SimmerCount, game.window.then == nullptr};
+    if (!nested)
+        others();
+    const Play &story = game.play();
+    return {game.take(),      story.PlayState,   story.TalkCount,
+            story.TouchCount, story.SimmerCount, game.window.then == nullptr};
 }
 
-Run oneAfterAnother(const Arrival &row)
-{
-    Game game;
-    if (row.setUp)
-        row.setUp(game);
-    game.take();
-    game.press(row.first);
-    for (const Control control : row.during)
-        game.press(control);
-    const Play &play = game.play();
-    return {game.take(), play.PlayState, play.TalkCount, play.TouchCount, play.SimmerCount, true};
-}
+Run arriving(const Arrival &row) { return play(row, true); }
+
+Run oneAfterAnother(const Arrival &row) { return play(row, false); }
 
 } // namespace
 
 TEST_CASE("input that arrives while a handler runs waits for it, and runs after it in order")
 {
     // Each row runs exactly as if the presses had come once the first handler was done.
+    // clang-format off
     const Arrival rows[] = {
-        {"a talk during a touch's pause", called, Control::Button2, "Pause", {Control::Button1}},
+        {"a talk during a touch's pause",
+         called, Control::Button2, "Pause", {Control::Button1}},
         {"the credits during a frame wait",
-         called,
-         Control::Button2,
-         "RepaintPicture",
-         {Control::N2}},
+         called, Control::Button2, "RepaintPicture", {Control::N2}},
         {"two touches during a touch's pause",
-         called,
-         Control::Button2,
-         "Pause",
-         {Control::Button2, Control::Button2}},
+         called, Control::Button2, "Pause", {Control::Button2, Control::Button2}},
         {"the call button during the alarm's notice",
-         atTouch29,
-         Control::Button2,
-         "Box Notice",
-         {Control::Button3}},
+         atTouch29, Control::Button2, "Box Notice", {Control::Button3}},
         {"the call during the credits box",
-         nullptr,
-         Control::N2,
-         "Box Information",
-         {Control::Button3}},
+         nullptr, Control::N2, "Box Information", {Control::Button3}},
         {"the credits and the call during the error box",
-         callWithoutPicture,
-         Control::Button3,
-         "Box Error",
-         {Control::N2, Control::Button3}},
+         callWithoutPicture, Control::Button3, "Box Error", {Control::N2, Control::Button3}},
         {"the quit item during the cooked notice",
-         boilingAtStir19,
-         Control::Button2,
-         "Box Notice",
-         {Control::N1}},
-        {"a talk during the picture's read", called, Control::Button1, "Read", {Control::Button1}},
+         boilingAtStir19, Control::Button2, "Box Notice", {Control::N1}},
+        {"a talk during the picture's read",
+         called, Control::Button1, "Read", {Control::Button1}},
     };
+    // clang-format on
     for (const Arrival &row : rows) {
         CAPTURE(row.name);
         const Run nested = arriving(row);
@@ -167,44 +151,22 @@ TEST_CASE("a waiting press runs only if its button is shown when its turn comes"
         // What ran after the first handler: the line it starts with, or nothing.
         const char *after;
     };
+    // clang-format off
     const Row rows[] = {
         {{"talk and touch during the 30th touch, which hides them",
-          atTouch29,
-          Control::Button2,
-          "Pause",
-          {Control::Button1, Control::Button2}},
-         psAlarm,
-         0,
-         30,
-         nullptr},
+          atTouch29, Control::Button2, "Pause", {Control::Button1, Control::Button2}},
+         psAlarm, 0, 30, nullptr},
         {{"the call button during the 30th touch, which shows it",
-          atTouch29,
-          Control::Button2,
-          "Pause",
-          {Control::Button3}},
-         psAftermath,
-         0,
-         30,
-         "ShowLine ・・・・・・"},
+          atTouch29, Control::Button2, "Pause", {Control::Button3}},
+         psAftermath, 0, 30, "ShowLine ・・・・・・"},
         {{"a talk during the eaten notice, which hides it",
-          cooked,
-          Control::Button2,
-          "Box Notice",
-          {Control::Button1}},
-         psEaten,
-         0,
-         0,
-         nullptr},
+          cooked, Control::Button2, "Box Notice", {Control::Button1}},
+         psEaten, 0, 0, nullptr},
         {{"the quit item during the eaten notice, a menu choice",
-          cooked,
-          Control::Button2,
-          "Box Notice",
-          {Control::N1}},
-         psFarewell,
-         0,
-         0,
-         "SetButtonCaption Button3 みんなぽてむをたべよう！"},
+          cooked, Control::Button2, "Box Notice", {Control::N1}},
+         psFarewell, 0, 0, "SetButtonCaption Button3 みんなぽてむをたべよう！"},
     };
+    // clang-format on
     for (const Row &row : rows) {
         CAPTURE(row.arrival.name);
         Arrival alone = row.arrival;

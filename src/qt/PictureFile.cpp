@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string>
 #include <utility>
 
 #include <fcntl.h>
@@ -23,19 +22,6 @@ namespace {
 struct OpenFile {
     int fd;
     ~OpenFile() { ::close(fd); }
-};
-
-class Reader : public PictureReader {
-public:
-    std::vector<std::uint8_t> readPicture(const std::string &fileName,
-                                          std::int64_t maxBytes) override
-    {
-        return PictureFile::readBytes(QString::fromStdString(fileName), maxBytes);
-    }
-    std::string absoluteName(const std::string &fileName) override
-    {
-        return PictureFile::absolutePath(QString::fromStdString(fileName)).toStdString();
-    }
 };
 
 } // namespace
@@ -82,13 +68,4 @@ QImage PictureFile::toImage(Picture picture)
         reinterpret_cast<const uchar *>(owned->pixels.data()), owned->width, owned->height,
         static_cast<qsizetype>(owned->width) * 4, QImage::Format_RGB32,
         [](void *buffer) { delete static_cast<Picture *>(buffer); }, owned);
-}
-
-QImage PictureFile::read(const QString &fileName)
-{
-    Reader reader;
-    QImage image;
-    loadPicture(reader, fileName.toStdString(),
-                [&](Picture picture) { image = toImage(std::move(picture)); });
-    return image;
 }

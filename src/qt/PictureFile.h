@@ -24,7 +24,4 @@ QString absolutePath(const QString &fileName);
 // null image.
 QImage toImage(Picture picture);
 
-// Every step, as the window loads a picture: throws PictureError naming the absolute path.
-QImage read(const QString &fileName);
-
 } // namespace PictureFile

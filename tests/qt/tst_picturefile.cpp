@@ -2,6 +2,7 @@
 // at all, the size cap, the working directory, and the pixels as the window paints them.
 #include "BitmapWriter.h"
 #include "PictureFile.h"
+#include "PictureLoading.h"
 #include "PictureRules.h"
 
 #include <QElapsedTimer>
@@ -30,10 +31,33 @@ private:
 
 namespace {
 
+// The Linux file reader under every step, as the window loads a picture.
+class Reader : public PictureReader {
+public:
+    std::vector<std::uint8_t> readPicture(const std::string &fileName,
+                                          std::int64_t maxBytes) override
+    {
+        return PictureFile::readBytes(QString::fromStdString(fileName), maxBytes);
+    }
+    std::string absoluteName(const std::string &fileName) override
+    {
+        return PictureFile::absolutePath(QString::fromStdString(fileName)).toStdString();
+    }
+};
+
+QImage read(const QString &fileName)
+{
+    Reader reader;
+    QImage image;
+    loadPicture(reader, fileName.toStdString(),
+                [&](Picture picture) { image = PictureFile::toImage(std::move(picture)); });
+    return image;
+}
+
 QString errorReading(const QString &name)
 {
     try {
-        PictureFile::read(name);
+        read(name);
     } catch (const PictureError &error) {
         return QString::fromUtf8(error.what());
     }
@@ -53,7 +77,7 @@ void PictureFileTest::emptyFileIsAnEmptyPicture()
 {
     const QString path = m_dir.filePath("empty.bmp");
     writeFile(path, {});
-    QVERIFY(PictureFile::read(path).isNull());
+    QVERIFY(read(path).isNull());
 }
 
 // The image wraps the decoder's buffer: rows and channels must come out where they belong,
@@ -65,7 +89,7 @@ void PictureFileTest::pixelsArePaintedAsDecoded()
                   return bitmaps::Rgb{static_cast<std::uint8_t>(40 * x),
                                       static_cast<std::uint8_t>(80 * y), 200};
               })));
-    QImage image = PictureFile::read(path);
+    QImage image = read(path);
     image.detach();
     QCOMPARE(image.size(), QSize(5, 3));
     QCOMPARE(image.format(), QImage::Format_RGB32);
@@ -73,7 +97,7 @@ void PictureFileTest::pixelsArePaintedAsDecoded()
     QCOMPARE(image.pixel(4, 2), qRgb(160, 160, 200));
     QImage painted(5, 3, QImage::Format_RGB32);
     painted.fill(Qt::white);
-    QPainter(&painted).drawImage(0, 0, PictureFile::read(path));
+    QPainter(&painted).drawImage(0, 0, read(path));
     QCOMPARE(painted, image);
 }
 
@@ -90,7 +114,7 @@ void PictureFileTest::gamePicturesLookAsQtShowsThem_data()
 void PictureFileTest::gamePicturesLookAsQtShowsThem()
 {
     QFETCH(QString, path);
-    const QImage ours = PictureFile::read(path);
+    const QImage ours = read(path);
     const QImage qts = QImage(path, "bmp").convertToFormat(QImage::Format_RGB32);
     QVERIFY(!qts.isNull());
     QCOMPARE(ours, qts);
@@ -160,11 +184,11 @@ void PictureFileTest::nameIsResolvedAgainstTheWorkingDirectoryEachTime()
     const QString home = QDir::currentPath();
 
     QDir::setCurrent(first.path());
-    QCOMPARE(PictureFile::read("p.BMP").pixelColor(1, 1), QColor(Qt::red));
+    QCOMPARE(read("p.BMP").pixelColor(1, 1), QColor(Qt::red));
     writeFile(first.filePath("p.BMP"), BitmapWriter::solid(3, 3, Qt::blue));
-    QCOMPARE(PictureFile::read("p.BMP").pixelColor(1, 1), QColor(Qt::blue));
+    QCOMPARE(read("p.BMP").pixelColor(1, 1), QColor(Qt::blue));
     QDir::setCurrent(second.path());
-    QCOMPARE(PictureFile::read("p.BMP").pixelColor(1, 1), QColor(Qt::green));
+    QCOMPARE(read("p.BMP").pixelColor(1, 1), QColor(Qt::green));
     const QString message = errorReading("missing.bmp");
     QDir::setCurrent(home);
     QVERIFY2(message.contains(second.filePath("missing.bmp")), qPrintable(message));

@@ -39,20 +39,11 @@ void MiddleEnd::press(Control control, bool repeated) noexcept
     m_running = false;
 }
 
+// The buttons come first in Control, in Button's order; menu items are always there.
 bool MiddleEnd::isShown(Control control) const
 {
-    switch (control) {
-    case Control::Button1:
-        return m_shown[index(Button::Button1)];
-    case Control::Button2:
-        return m_shown[index(Button::Button2)];
-    case Control::Button3:
-        return m_shown[index(Button::Button3)];
-    case Control::N1:
-    case Control::N2:
-        break;
-    }
-    return true;
+    const auto at = static_cast<std::size_t>(control);
+    return at >= m_shown.size() || m_shown[at];
 }
 
 void MiddleEnd::run(Control control)

@@ -9,7 +9,8 @@
 #include <array>
 #include <deque>
 
-// The input a front end hands in: the three buttons, then the menu's two items.
+// The input a front end hands in: the three buttons, in Button's order, then the menu's two
+// items.
 enum class Control { Button1, Button2, Button3, N1, N2 };
 
 class MiddleEnd : private WindowOperations {

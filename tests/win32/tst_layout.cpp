@@ -78,14 +78,7 @@ TEST_CASE("the layout scales with the density alone, rounding each edge to the n
 
 TEST_CASE("at every density the controls stay inside the client area and keep their row")
 {
-    struct Density {
-        UINT dpi;
-        int restingLeft; // where MovePicture(32), the shake's last step, puts the picture
-    };
-    for (const Density &density :
-         {Density{96, 32}, Density{120, 40}, Density{144, 48}, Density{168, 56}, Density{192, 64},
-          Density{240, 80}, Density{288, 96}}) {
-        const UINT dpi = density.dpi;
+    for (const UINT dpi : {96u, 120u, 144u, 168u, 192u, 240u, 288u}) {
         CAPTURE(dpi);
         const Layout layout = layoutFor(dpi);
         for (const RECT &control :
@@ -103,8 +96,22 @@ TEST_CASE("at every density the controls stay inside the client area and keep th
         // The label's line lies between the picture and the buttons.
         CHECK(layout.label.y > layout.picture.bottom);
         CHECK(layout.label.y + layout.fontHeight < layout.button1.top);
-        // The shake's resting place is the laid-out one.
-        CHECK(scaled(32, dpi) == density.restingLeft);
-        CHECK(layout.picture.left == density.restingLeft);
+    }
+}
+
+TEST_CASE("after a shake the picture rests at its scaled place")
+{
+    // The shake's last step is MovePicture(32) in 96-dpi pixels; resting at an unscaled 32 on
+    // a denser screen would leave the picture off its own place by the difference.
+    struct Density {
+        UINT dpi;
+        int restingLeft;
+    };
+    for (const Density &density :
+         {Density{96, 32}, Density{120, 40}, Density{144, 48}, Density{168, 56}, Density{192, 64},
+          Density{240, 80}, Density{288, 96}}) {
+        CAPTURE(density.dpi);
+        CHECK(scaled(32, density.dpi) == density.restingLeft);
+        CHECK(layoutFor(density.dpi).picture.left == density.restingLeft);
     }
 }

@@ -1,11 +1,16 @@
 """Samples the picture's left edge from the X server until told to stop, in a process of
-its own so that the program's blocked thread can't slow the sampling.
+its own so that the program's blocked thread can't slow the sampling. With --until-told it
+stops when a line or the end comes on its standard input, and at the latest after the
+seconds given; without, after those seconds.
 
 Prints one line per change: the milliseconds since start at which the last sample before the
 change was asked for and the first after it was answered, which bracket the moment it reached
 the screen however long the server took to answer, and the edge's x
-(or -1 for none). Given a window, it reads that window's own contents instead, in its
-coordinates: under a compositor they change when the program draws, not when the screen does.
+(or -1 for none). With --until-told its last line, "gap N", says the most ms that passed
+between asking for one sample and the answer to the next: no place shown for longer could
+be missed, and no change is known more closely. Given a window, it reads that window's own
+contents instead, in its coordinates: under a compositor they change when the program
+draws, not when the screen does.
 
 With --drawn it reads the edge after each drawing that the server reports on the row (the
 DAMAGE extension) instead of polling, and prints the server's own time of that drawing, in
@@ -32,14 +37,21 @@ def edge_of(source, x, y, width):
     return -1, reply.sequence_number
 
 
-def polled(screen, source, x, y, width, seconds):
+def told_to_stop(told):
+    return told is not None and select.select([told], [], [], 0)[0]
+
+
+def polled(screen, source, x, y, width, seconds, told=None):
     start = time.monotonic()
     last = None
     before = 0.0
-    while time.monotonic() - start < seconds:
+    longest = 0.0
+    while time.monotonic() - start < seconds and not told_to_stop(told):
         asked = (time.monotonic() - start) * 1000
         edge, _ = edge_of(source, x, y, width)
         now = (time.monotonic() - start) * 1000
+        if last is not None:
+            longest = max(longest, now - before)
         if edge != last:
             print(f"{before:.1f} {now:.1f} {edge}", flush=True)
             if last is None:
@@ -47,6 +59,8 @@ def polled(screen, source, x, y, width, seconds):
             last = edge
         before = asked
         time.sleep(0.002)
+    if told is not None:
+        print(f"gap {longest:.1f}", flush=True)
 
 
 def earlier(sequence, than):
@@ -91,13 +105,18 @@ def drawn(screen, source, x, y, width, seconds):
         del waiting[:len(seen)]
 
 
-def main(name, x, y, width, seconds, window="0", by_damage=False):
+def main(name, x, y, width, seconds, window="0", by_damage=False, until_told=False):
     x, y, width, seconds = int(x), int(y), int(width), float(seconds)
     screen = xdisplay.Display(name)
     source = screen.create_resource_object("window", int(window)) if int(window) \
         else screen.screen().root
-    (drawn if by_damage else polled)(screen, source, x, y, width, seconds)
+    if by_damage:
+        drawn(screen, source, x, y, width, seconds)
+    else:
+        polled(screen, source, x, y, width, seconds, sys.stdin if until_told else None)
 
 
 if __name__ == "__main__":
-    main(*[arg for arg in sys.argv[1:] if arg != "--drawn"], by_damage="--drawn" in sys.argv)
+    flags = {"--drawn", "--until-told"}
+    main(*[arg for arg in sys.argv[1:] if arg not in flags], by_damage="--drawn" in sys.argv,
+         until_told="--until-told" in sys.argv)

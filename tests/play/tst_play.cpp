@@ -5,6 +5,7 @@
 
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <deque>
 #include <set>
 #include <stdexcept>
@@ -350,7 +351,11 @@ TEST_CASE("call")
         SUBCASE(row.name.c_str())
         {
             const Outcome outcome = run({}, Click::Button3, {row.greeting, row.introduction});
-            CHECK(occurrences(row.line, "\u3000") == 1);
+            // The line the story shows, whatever the row expects of it.
+            const auto shown = std::ranges::find_if(
+                outcome.transcript, [](const auto &step) { return step.starts_with("ShowLine "); });
+            REQUIRE(shown != outcome.transcript.end());
+            CHECK(occurrences(*shown, "\u3000") == 1);
             CHECK(outcome.transcript ==
                   Transcript{"RandomBelow 3", "RandomBelow 3", "ShowLine " + row.line,
                              "LoadPicture files/potemu01.bmp",

@@ -401,11 +401,28 @@ void TForm12Test::pauseBlocksWithoutHandlingEvents()
     QTRY_VERIFY(handled);
 }
 
+// The application's own loop, which ends with the last window: a close inside a handler
+// ends it only once the handler is done, so the steps after the close still run.
 void TForm12Test::closeWindowLetsTheHandlerFinish()
 {
-    m_form->CloseWindow();
-    m_form->ShowLine("あと");
-    QVERIFY(!m_form->isVisible());
+    QStringList order;
+    QTimer::singleShot(0, m_form.get(), [&] {
+        action("N1")->trigger(); // やめる before the call closes the window
+        order << (m_form->isVisible() ? "still open" : "closed");
+        m_form->ShowLine("あと");
+        order << "the step after it";
+    });
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [&] {
+        order << "timed out";
+        QApplication::exit(1);
+    });
+    stuck.start(5000);
+    const int code = QApplication::exec();
+    order << "the loop ended";
+    QCOMPARE(order, (QStringList{"closed", "the step after it", "the loop ended"}));
+    QCOMPARE(code, 0);
     QCOMPARE(label()->text(), QStringLiteral("あと"));
 }
 

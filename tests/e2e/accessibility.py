@@ -3,7 +3,7 @@ controls, its boxes, and the events it sends."""
 
 import os
 
-from processes import wait_for, while_waiting
+from processes import ROOM, wait_for, while_waiting
 
 
 def bind_accessibility(session):
@@ -95,7 +95,7 @@ class AccessibleTree:
     def boxes(self):
         return self.toplevels(self.atspi.ROLE_DIALOG)
 
-    def box(self, title, timeout=10):
+    def box(self, title, timeout=ROOM):
         """Waits for a box with this title and returns its parts."""
         # Active: mapped and given the focus by the window manager, so that it takes clicks.
         found = wait_for(lambda: [b for b in self.boxes() if b.name == title
@@ -139,5 +139,5 @@ class MessageBox:
 
     def press_ok(self):
         self.game.click(self.buttons[0])
-        wait_for(lambda: self.title not in [b.name for b in self.game.boxes()], 5,
+        wait_for(lambda: self.title not in [b.name for b in self.game.boxes()], ROOM,
                  f"the box {self.title!r} to close")

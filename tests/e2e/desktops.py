@@ -16,7 +16,7 @@ from dataclasses import dataclass
 from Xlib import X, display as xdisplay
 
 from accessibility import Events, bind_accessibility
-from processes import Processes, plain_locale, wait_for
+from processes import ROOM, Processes, plain_locale, wait_for
 from xsession import Session
 
 
@@ -95,7 +95,7 @@ class Buses:
 
         bus = self.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        ready, _, _ = select.select([bus.stdout], [], [], 10)
+        ready, _, _ = select.select([bus.stdout], [], [], ROOM)
         address = bus.stdout.readline().decode().strip() if ready else ""
         if not address:
             raise RuntimeError("the D-Bus session bus did not start")
@@ -138,7 +138,7 @@ class Desktop(Buses, Events, Session):
                     f'echo "$DISPLAY $XAUTHORITY" > {told}.new && mv {told}.new {told} '
                     '&& exec sleep 100000'],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: os.path.exists(told), 30, "the compositor to start its Xwayland")
+        wait_for(lambda: os.path.exists(told), ROOM, "the compositor to start its Xwayland")
         with open(told) as announced:
             self.name, authority = announced.read().split()
         self.env.update(DISPLAY=self.name, XAUTHORITY=authority, **dict(self.wm.env))
@@ -157,7 +157,7 @@ class Desktop(Buses, Events, Session):
         if self.wm.composites:
             # KWin starts compositing seconds after it manages the screen.
             composite = self.x.intern_atom("_NET_WM_CM_S0")
-            wait_for(lambda: self.x.get_selection_owner(composite) != X.NONE, 20,
+            wait_for(lambda: self.x.get_selection_owner(composite) != X.NONE, ROOM,
                      f"{self.wm.name} to composite")
         self.root = root
         self._bind()
@@ -204,6 +204,14 @@ class Desktop(Buses, Events, Session):
         x, y, width, height = max(buttons)
         self.click(x + width // 2, y + height // 2)
 
+    def close_as_a_player(self, window):
+        """Alt+F4, which every window manager here takes; where the compositor takes the keys
+        itself, as a taskbar closes a window: _NET_CLOSE_WINDOW."""
+        if self.wm.close_box is None:
+            self.send_to_root(window, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2])
+        else:
+            self.key("alt+F4")
+
     def _viewable(self, window):
         try:
             return self.mapped(window)
@@ -230,12 +238,12 @@ class Weston(Buses, Processes):
                         "--idle-time=0", f"--log={log}", *(["--xwayland"] if xwayland else [])],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             socket = os.path.join(self.home, self.SOCKET)
-            wait_for(lambda: os.path.exists(socket), 20, "weston to listen")
+            wait_for(lambda: os.path.exists(socket), ROOM, "weston to listen")
             # With no X display the game chooses Wayland itself.
             self.env.update(WAYLAND_DISPLAY=self.SOCKET)
             if xwayland:
                 # Weston chooses the display; it says which in its log.
-                self.name = wait_for(lambda: _logged_display(log), 20, "weston's Xwayland")
+                self.name = wait_for(lambda: _logged_display(log), ROOM, "weston's Xwayland")
                 self.env.update(DISPLAY=self.name, QT_QPA_PLATFORM="xcb")
                 self.x = xdisplay.Display(self.name)
             self._bind()

@@ -13,7 +13,7 @@ import traceback
 from Xlib import X
 
 from accessibility import AccessibleTree
-from processes import wait_for
+from processes import ROOM, wait_for
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 TITLE = "ぽてむぱせみさんと遊ぼう"
@@ -123,10 +123,11 @@ class Started:
 
     process = None
     scratch = None
-    # How long a program may take to end of itself once told to.
-    closing_time = 5
+    # How long a program may take to end of itself once told to: under the sanitizers
+    # its exit reads the whole heap for leaks.
+    closing_time = ROOM
 
-    def expect(self, timeout=10, what="the window", **expected):
+    def expect(self, timeout=ROOM, what="the window", **expected):
         """Waits until every given part of the snapshot matches. A value may be a set of
         allowed values or a predicate."""
         seen = {}
@@ -195,13 +196,13 @@ class Game(AccessibleTree, Program):
         self.title = application_title(binary)
         try:
             # By its process: a window of a program that has just ended may linger a moment.
-            self.window = wait_for(self._own_window, 20, f"a window titled {TITLE!r}")
-            wait_for(lambda: desktop.mapped(self.window), 10, "the window to be shown")
-            self.app = wait_for(self._find_app, 20, "the program in the accessibility tree")
-            wait_for(lambda: self.frame() is not None, 10, "the window's accessible frame")
+            self.window = wait_for(self._own_window, ROOM, f"a window titled {TITLE!r}")
+            wait_for(lambda: desktop.mapped(self.window), ROOM, "the window to be shown")
+            self.app = wait_for(self._find_app, ROOM, "the program in the accessibility tree")
+            wait_for(lambda: self.frame() is not None, ROOM, "the window's accessible frame")
             if desktop.wm.activates_at_map:
                 # KWin places the window after it maps: a click before lands elsewhere.
-                wait_for(lambda: desktop.active_window() == self.window.id, 10,
+                wait_for(lambda: desktop.active_window() == self.window.id, ROOM,
                          f"{desktop.wm.name} to activate the window")
         except BaseException:
             self.remove()

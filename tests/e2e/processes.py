@@ -18,20 +18,42 @@ def while_waiting(idler):
     return lambda: _idlers.remove(idler) if idler in _idlers else None
 
 
+# How long a start, a map, a box or a bus may take on a loaded two-core machine: other
+# tests' builds and packaging run beside these ones.
+ROOM = 30
+
+
 def wait_for(condition, timeout, what):
     """Polls until condition() gives something true; fails with `what` after `timeout` s.
 
     `what` may be a callable, called only on failure, so that it can describe what was
-    seen last."""
+    seen last. An X or accessibility error while the windows change (one went away, a call
+    timed out) is tried again; the last one is raised at the timeout."""
     deadline = time.monotonic() + timeout
     while True:
-        value = condition()
+        try:
+            value = condition()
+        except Exception as error:
+            if not _transient(error) or time.monotonic() > deadline:
+                raise
+            value = None
         if value:
             return value
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out after {timeout} s waiting for "
                                  f"{what() if callable(what) else what}")
         _idle(0.02)
+
+
+def _transient(error):
+    from Xlib.error import XError
+    if isinstance(error, XError):
+        return True
+    try:
+        from gi.repository import GLib
+    except ImportError:
+        return False
+    return isinstance(error, GLib.Error)
 
 
 def _idle(seconds):

@@ -13,8 +13,8 @@ import time
 
 from Xlib import X
 
-from harness import (CLIENT_SIZE, DESKTOPS, PICTURE_COLOURS, REFRESH_MS, TITLE, Desktop, Program, Session,
-                     application_title, wait_for, write_test_pictures)
+from harness import (CLIENT_SIZE, DESKTOPS, PICTURE_COLOURS, REFRESH_MS, ROOM, TITLE, Desktop, Game,
+                     Program, Session, application_title, wait_for, write_test_pictures)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -27,10 +27,10 @@ class Window:
         self.session, self.program, self.x = session, program, session.x
         self.scale = scale
         self.window = session.wait_for_window(TITLE)
-        wait_for(lambda: session.mapped(self.window), 10, "the window to be shown")
+        wait_for(lambda: session.mapped(self.window), ROOM, "the window to be shown")
         if managed:
             # Placed and activated: KWin moves the window after it maps.
-            wait_for(lambda: session.active_window() == self.window.id, 10,
+            wait_for(lambda: session.active_window() == self.window.id, ROOM,
                      "the window manager to activate the window")
         geometry = self.window.get_geometry()
         origin = self.window.translate_coords(self.x.screen().root, 0, 0)
@@ -78,16 +78,19 @@ class Window:
         self.session.key(name)
 
     def picture_is(self, number):
-        return self.pixel(130, 100) == PICTURE_COLOURS[number]
+        # Near the picture's top left corner: a window manager centres a box on the window,
+        # over the picture's middle; the shake moves the picture 16 px at most.
+        return self.pixel(48, 24) == PICTURE_COLOURS[number]
 
     def wait_for_picture(self, number, what):
-        wait_for(lambda: self.picture_is(number), 10, what)
+        wait_for(lambda: self.picture_is(number), ROOM, what)
 
     def buttons(self):
-        """Which of the button row's places show a button: (Button1, Button2, gap)."""
-        white = (255, 255, 255)
-        return (self.pixel(20, 275) != white, self.pixel(250, 275) != white,
-                self.pixel(136, 275) != white)
+        """Which of Button1, Button2 and Button3 are shown, as the accessibility tree says:
+        on the screen Button3 covers the places of the other two."""
+        showing = self.program.atspi.STATE_SHOWING
+        return tuple(button.getState().contains(showing)
+                     for button in self.program.parts()["buttons"])
 
     def notice_up(self):
         # Qt keeps an unmapped helper window with the application's title too.
@@ -101,7 +104,7 @@ class Window:
         return shown
 
     def wait_for_notice(self, what):
-        wait_for(self.notice_up, 10, what)
+        wait_for(self.notice_up, ROOM, what)
 
     def close_notice(self):
         # With no window manager, keys go to the window under the pointer.
@@ -169,26 +172,30 @@ def check_queued_shakes(changes, touches):
 
 
 @contextlib.contextmanager
-def calling(session, binary, pictures, scale=1):
-    """A game on the session, at a density of `scale`, with the girl just called."""
-    env = {"QT_SCALE_FACTOR": str(scale)} if scale != 1 else None
-    program = Program(session, binary, pictures=pictures, env=env)
+def calling(session, binary, pictures, scale=1, seen=False):
+    """A game on the session, at a density of `scale`, with the girl just called; `seen`
+    through the accessibility tree too, on a Desktop. Closed as a player closes it, unless
+    the caller did or failed."""
+    if seen:
+        # The test pictures are those that Game writes.
+        program = Game(session, binary, scale=scale)
+    else:
+        env = {"QT_SCALE_FACTOR": str(scale)} if scale != 1 else None
+        program = Program(session, binary, pictures=pictures, env=env)
     try:
         window = Window(session, program, managed=getattr(session, "wm", None) is not None,
                         scale=scale)
         window.click(*BUTTON3)
         window.wait_for_picture(1, "picture 01 after the call")
         yield window
+        if program.process.poll() is None:
+            # A window manager's close box sends what ask_to_close does.
+            close = getattr(session, "close_as_a_player", session.ask_to_close)
+            close(window.window)
+            code = program.wait_closed()
+            assert code == 0, f"closed as a player closes it, the program ended with {code}"
     finally:
         program.remove()
-
-
-@contextlib.contextmanager
-def called(binary, pictures, wm=None):
-    """A game on an X server of its own, or on a desktop, with the girl just called."""
-    with Session() if wm is None else Desktop(wm=wm) as session:
-        with calling(session, binary, pictures) as window:
-            yield window
 
 
 # The shake's steps before the picture goes home, and how long each must stay on the screen.
@@ -353,8 +360,8 @@ def touching_by_hand(desktop, binary, pictures):
                                f"{len(unmeasured)} touches:\n" + "\n".join(unmeasured))
 
 
-def touching(binary, pictures):
-    with called(binary, pictures) as window:
+def touching(desktop, binary, pictures):
+    with calling(desktop, binary, pictures, seen=True) as window:
         # One touch, then two more, the second clicked while the first still shakes.
         check_shake(sample_touches(window, 1))
         check_queued_shakes(sample_touches(window, 3), 3)
@@ -366,7 +373,8 @@ def touching(binary, pictures):
         window.click(*BUTTON2)  # the 30th
         window.wait_for_notice("the alarm's notice")
         window.wait_for_picture(4, "picture 04 while the alarm is open")
-        assert window.buttons() == (True, True, True), "only Button3 should be shown"
+        assert window.buttons() == (False, False, True), \
+            f"only Button3 should be shown, not {window.buttons()}"
         window.close_notice()
         window.click(*BUTTON3)
         window.wait_for_picture(5, "picture 05")
@@ -376,8 +384,8 @@ def touching(binary, pictures):
         print("alarm: picture 04 and only the call button while the notice is open")
 
 
-def eating(binary, pictures):
-    with called(binary, pictures) as window:
+def eating(desktop, binary, pictures):
+    with calling(desktop, binary, pictures, seen=True) as window:
         for _ in range(20):
             window.click(*BUTTON1)
         window.click(*BUTTON2)
@@ -394,7 +402,7 @@ def eating(binary, pictures):
         assert window.buttons() == (True, True, False), window.buttons()
         window.close_notice()
         window.wait_for_picture(10, "picture 10 once the notice is closed")
-        wait_for(lambda: window.buttons() == (False, False, False), 10, "no buttons")
+        wait_for(lambda: window.buttons() == (False, False, False), ROOM, "no buttons")
         print("eating: pictures 08 and 09 with both buttons while the notices are open")
 
 
@@ -436,8 +444,10 @@ def main(binary, wm=None):
         if wm is not None:
             shaking_on(binary, pictures, wm)
             return
-        touching(binary, pictures)
-        eating(binary, pictures)
+        # Under openbox, with the accessibility bus, which tells which buttons are shown.
+        with Desktop(wm="openbox") as desktop:
+            touching(desktop, binary, pictures)
+            eating(desktop, binary, pictures)
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@ with exit code 0 when its window is closed."""
 
 import sys
 
-from harness import TITLE, Program, Session, wait_for
+from harness import ROOM, TITLE, Program, Session, wait_for
 
 
 def main(binary):
@@ -11,7 +11,7 @@ def main(binary):
         program = Program(session, binary)
         try:
             window = session.wait_for_window(TITLE)
-            wait_for(lambda: session.mapped(window), 10, "the window to be shown")
+            wait_for(lambda: session.mapped(window), ROOM, "the window to be shown")
             instance, cls = window.get_wm_class()
             assert cls == "proj_potemu", f"WM_CLASS is {cls!r}"
             session.ask_to_close(window)

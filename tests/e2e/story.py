@@ -2,7 +2,7 @@
 
 import sys
 
-from harness import Desktop, Game, report, step  # noqa: F401
+from harness import ROOM, Desktop, Game, report, step, wait_for  # noqa: F401
 
 CALL = "ぽてむぱせみさんを呼ぶ"
 TALK = "おはなしする"
@@ -70,8 +70,28 @@ class Story:
     def __enter__(self):
         return self
 
-    def __exit__(self, *exc):
-        self.game.remove()
+    def __exit__(self, kind, *exc):
+        # A passing test ends as a player ends, so that a crash or, under the sanitizers, a
+        # leak at the exit fails it; a failing one is killed where it stands.
+        try:
+            if kind is None and self.game.process.poll() is None:
+                self.close_window()
+        finally:
+            self.game.remove()
+
+    def close_window(self):
+        """Closes whatever boxes are open with their OK, then the window as the desktop lets a
+        player close it; the program must end with exit code 0."""
+        for box in self.game.boxes():
+            self.game.box(box.name).press_ok()
+        window = self.game.window
+        if self.desktop.wm.close_box is not None:
+            # The shortcut goes to the active window: a player would click on it first.
+            self.desktop.activate(window)
+            wait_for(lambda: self.desktop.active_window() == window.id, ROOM,
+                     f"{self.desktop.wm.name} to activate the window before closing it")
+        self.desktop.close_as_a_player(window)
+        self.finished()
 
     def button(self, number):
         return self.game.parts()["buttons"][number - 1]
@@ -79,7 +99,7 @@ class Story:
     def press(self, number):
         self.game.click(self.button(number))
 
-    def expect(self, state=None, timeout=10, **overrides):
+    def expect(self, state=None, timeout=ROOM, **overrides):
         expected = dict(STATES[state] if state is not None else {}, boxes=())
         expected.update(overrides)
         what = f"the window in state {state}" if state is not None else "the window"

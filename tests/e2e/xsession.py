@@ -7,7 +7,7 @@ import subprocess
 from Xlib import X, XK, display as xdisplay, protocol
 from Xlib.ext import xtest
 
-from processes import Processes, wait_for
+from processes import ROOM, Processes, wait_for
 
 MODIFIER_KEYS = {"shift": "Shift_L", "alt": "Alt_L", "ctrl": "Control_L"}
 
@@ -185,7 +185,7 @@ class Session(Processes):
     def wait_managed(self, name):
         check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
         root = self.x.screen().root
-        wait_for(lambda: root.get_full_property(check, X.AnyPropertyType), 20,
+        wait_for(lambda: root.get_full_property(check, X.AnyPropertyType), ROOM,
                  f"{name} to manage the screen")
 
     def windows_titled(self, title):
@@ -205,7 +205,7 @@ class Session(Processes):
         walk(self.x.screen().root)
         return found
 
-    def wait_for_window(self, title, timeout=20):
+    def wait_for_window(self, title, timeout=ROOM):
         return wait_for(lambda: self.windows_titled(title), timeout, f"a window titled {title!r}")[0]
 
     def mapped(self, window):

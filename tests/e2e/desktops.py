@@ -43,7 +43,7 @@ class WindowManager:
     frame_drawn: bool = False
     env: tuple = ()
     # A Wayland compositor that runs an Xwayland for the program instead of Xvfb and a
-    # window manager; it starts the command after "--" with DISPLAY set.
+    # window manager; it starts the program named last, with DISPLAY set.
     xwayland: tuple = ()
     # Whether the root window's pixels can be read; Xwayland's can't (BadMatch).
     reads_root: bool = True
@@ -72,6 +72,13 @@ DESKTOPS = {wm.name: wm for wm in [
                   env=(("QT_QPA_PLATFORM", "xcb"),), reads_root=False,
                   xwayland=("mutter", "--wayland", "--headless", "--virtual-monitor",
                             "1024x768", "--")),
+    # Plasma's Wayland session, KWin 5.27's: X11 programs on its Xwayland, headless. It
+    # draws the frames of X11 windows itself and takes their input on the Wayland side.
+    WindowManager("kwin-xwayland", (), frame=(0, 0, 37, 0), close_box=None,
+                  box_minimize=True, activates_at_map=True, composites=True,
+                  env=(("QT_QPA_PLATFORM", "xcb"),), reads_root=False,
+                  xwayland=("kwin_wayland", "--virtual", "--xwayland", "--width", "1024",
+                            "--height", "768", "--no-lockscreen", "--exit-with-session")),
 ]}
 
 
@@ -134,16 +141,23 @@ class Desktop(Buses, Events, Session):
         """Starts the compositor, and takes the display that it chose for its Xwayland:
         none of them lets the caller choose."""
         told = os.path.join(self.home, "xwayland-display")
-        self.start([*self.wm.xwayland, "sh", "-c",
-                    f'echo "$DISPLAY $XAUTHORITY" > {told}.new && mv {told}.new {told} '
-                    '&& exec sleep 100000'],
+        # A script of one word: KWin takes the session's program as a single argument.
+        announce = os.path.join(self.home, "announce")
+        with open(announce, "w") as script:
+            script.write(f'#!/bin/sh\necho "$DISPLAY $XAUTHORITY" > {told}.new\n'
+                         f'mv {told}.new {told}\nexec sleep 100000\n')
+        os.chmod(announce, 0o700)
+        self.start([*self.wm.xwayland, announce],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for(lambda: os.path.exists(told), ROOM, "the compositor to start its Xwayland")
         with open(told) as announced:
-            self.name, authority = announced.read().split()
-        self.env.update(DISPLAY=self.name, XAUTHORITY=authority, **dict(self.wm.env))
-        # Xlib finds the authority file through the environment only.
-        os.environ["XAUTHORITY"] = authority
+            self.name, *authority = announced.read().split()
+        self.env.update(DISPLAY=self.name, **dict(self.wm.env))
+        # KWin's Xwayland takes any local client, and names no authority file.
+        if authority:
+            self.env.update(XAUTHORITY=authority[0])
+            # Xlib finds the authority file through the environment only.
+            os.environ["XAUTHORITY"] = authority[0]
         self.x = xdisplay.Display(self.name)
 
     def _set_up(self):

@@ -16,6 +16,8 @@ from Xlib import X
 from harness import (CLIENT_SIZE, DESKTOPS, PICTURE_COLOURS, REFRESH_MS, ROOM, TITLE, Desktop, Game,
                      Program, Session, application_title, wait_for, write_test_pictures)
 
+from timing import TOO_SLOW, Sampler, TooSlowToMeasure, check_holds, measured
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -121,51 +123,38 @@ BUTTON1, BUTTON2, BUTTON3 = (60, 275), (200, 275), (136, 275)
 OFF_BUTTONS = (136, 240)
 
 
-def sample_touches(window, touches, own=False, seconds=3):
+def sample_touches(window, touches, own=False):
     """Touches `touches` times in quick succession while a second process watches the
-    picture's left edge, on the screen or, with `own`, in the window's own contents;
-    returns the edges it saw, with their times."""
+    picture's left edge, on the screen or, with `own`, in the window's own contents, until
+    each touch has shown its middle step and the picture is home; returns the changes it
+    saw, with their times, and how far apart its samples came at most."""
     if own:
         geometry = window.window.get_geometry()
         left, top, source = 0, geometry.height - CLIENT_SIZE[1], window.window.id
     else:
         left, top, source = window.left, window.top, 0
-    sampler = window.session.start(
-        [sys.executable, os.path.join(HERE, "shake_sampler.py"), window.session.name,
-         str(left), str(top + 100), "60", str(seconds), str(source)],
-        stdout=subprocess.PIPE, text=True)
-    first = sampler.stdout.readline()
-    assert sampler.stdout.readline().strip() == "ready"
+    sampler = Sampler(window.session.start, window.session.name, left, top + 100, 60, source)
     for _ in range(touches):
         window.click(*BUTTON2)
-    out, _ = sampler.communicate(timeout=10)
-    changes = []
-    for line in [first] + out.splitlines():
-        before, after, edge = line.split()
-        changes.append((float(before), float(after), int(edge) - left))
-    return changes
+    return sampler.stop_when(lambda edges: edges.count(16) >= touches and edges[-1] == 32)
 
 
 def collapse(edges):
     return [edge for i, edge in enumerate(edges) if i == 0 or edges[i - 1] != edge]
 
 
-def check_shake(changes, hold=40, total=120):
+def check_shake(sampled, hold=40, total=120):
     """One touch: 24, 16 and 24 each reach the screen and stay for at least `hold` ms of
-    their pause, then 32 at least `total` ms after the first."""
-    edges = [edge for _, _, edge in changes]
-    assert edges == [32, 24, 16, 24, 32], f"edges seen: {edges}"
-    # From the last sample before a change to the first sample after the next one: that
-    # bracket holds the whole time a position was on the screen, however late a sample came.
-    held = [later[1] - earlier[0] for earlier, later in zip(changes[1:], changes[2:])]
-    assert all(value >= hold for value in held), f"positions held for {held} ms, not {hold}"
-    assert changes[4][1] - changes[1][0] >= total, f"the pauses took less than {total} ms"
-    return held
+    their pause, then 32 at least `total` ms after the first, by the shortest time that the
+    samples allow (timing.py). Returns those times."""
+    changes, gap = sampled
+    return check_holds(changes, STEPS, hold, total, gap)
 
 
-def check_queued_shakes(changes, touches):
+def check_queued_shakes(sampled, touches):
     """Touches clicked during a shake run afterwards, one by one. Between two of them the
     picture may not get back to 32 on the screen: the next touch moves it first."""
+    changes, _ = sampled
     edges = [edge for _, _, edge in changes]
     inner = collapse([edges[0]] + [edge for edge in edges[1:-1] if edge != 32] + [edges[-1]])
     assert inner == collapse([32] + [24, 16, 24] * touches + [32]), f"edges seen: {edges}"
@@ -204,10 +193,6 @@ HOLD_MS = 40
 # The X server stamps each drawing with its clock in whole milliseconds, so a hold taken
 # between two stamps is known to within one of them at either end.
 TICK_MS = 1
-
-
-class TooSlowToMeasure(AssertionError):
-    """The sampler fell behind the screen: what it saw says nothing of the program."""
 
 
 class ScreenEdge:
@@ -287,8 +272,8 @@ def screen_holds(states):
     shown = [state for i, state in enumerate(lasting)
              if i == 0 or state[1] != lasting[i - 1][1]]
     if any(position is None for _, position in shown):
-        raise TooSlowToMeasure("too slow to measure: the sampler read the screen only after "
-                               f"the next drawing (states {states})")
+        raise TooSlowToMeasure(f"{TOO_SLOW}: the sampler read the screen only after the next "
+                               f"drawing (states {states})")
     return [(position, (following - stamp) % 2 ** 32 - TICK_MS)
             for (stamp, position), (following, _) in zip(shown[1:-1], shown[2:])]
 
@@ -329,7 +314,7 @@ def touching_by_hand(desktop, binary, pictures):
                             holds = screen_holds(states)
                         except TooSlowToMeasure as error:
                             unmeasured.append(f"{where}: "
-                                              f"{str(error).removeprefix('too slow to measure: ')}")
+                                              f"{str(error).removeprefix(TOO_SLOW + ': ')}")
                             continue
                         places = [place for place, _ in holds]
                         missing = lost_steps(places)
@@ -356,7 +341,7 @@ def touching_by_hand(desktop, binary, pictures):
         raise AssertionError(f"{len(faults)} touches went wrong on the screen:\n" +
                              "\n".join(faults))
     if unmeasured:
-        raise TooSlowToMeasure("too slow to measure: the sampler fell behind the screen in "
+        raise TooSlowToMeasure(f"{TOO_SLOW}: the sampler fell behind the screen in "
                                f"{len(unmeasured)} touches:\n" + "\n".join(unmeasured))
 
 
@@ -412,14 +397,15 @@ def shaking_on(binary, pictures, wm, touches=3):
     frame, so there a position may lose up to a refresh interval, the first one most: it
     follows the released button's frame. Where the compositor says when a frame is shown,
     the pause starts then, and the screen too holds each position for the whole pause: that
-    is measured touch by touch, by hand, in programs of their own."""
+    is measured touch by touch, by hand, in programs of their own. A touch that was too slow
+    to measure is measured again with another: the alarm is far off."""
     manager = DESKTOPS[wm]
     with Desktop(wm=wm) as session:
         with calling(session, binary, pictures) as window:
             if not manager.reads_root:
                 # Xwayland shows nobody the screen: the window's own contents alone.
                 for _ in range(touches):
-                    own = check_shake(sample_touches(window, 1, own=True, seconds=1.5), 40)
+                    own = measured(lambda: check_shake(sample_touches(window, 1, own=True), 40))
                     print(f"shake on {wm}: held {[round(v) for v in own]} ms in the window; "
                           "what reaches the screen can't be read here")
                 check_queued_shakes(sample_touches(window, 3, own=True), 3)
@@ -427,11 +413,11 @@ def shaking_on(binary, pictures, wm, touches=3):
             lost = REFRESH_MS if manager.composites and not manager.frame_drawn else 0
             for _ in range(touches):
                 if manager.composites:
-                    own = check_shake(sample_touches(window, 1, own=True, seconds=1.5), 40)
+                    own = measured(lambda: check_shake(sample_touches(window, 1, own=True), 40))
                     print(f"shake on {wm}: held {[round(v) for v in own]} ms in the window")
                 if not manager.frame_drawn:
-                    seen = check_shake(sample_touches(window, 1, seconds=1.5), 40 - lost,
-                                       120 - lost)
+                    seen = measured(lambda: check_shake(sample_touches(window, 1), 40 - lost,
+                                                        120 - lost))
                     print(f"shake on {wm}: held {[round(v) for v in seen]} ms on the screen")
             check_queued_shakes(sample_touches(window, 3), 3)
         if manager.frame_drawn:

@@ -6,7 +6,7 @@ the moment the first sample after it was answered, in ms, so the change happened
 between. A place shown from one change to the next stayed for at least the next change's
 `before` minus its own `after`, and at most the next change's `after` minus its own
 `before`. The check asserts the shorter of the two, which a slow sampler can only shorten,
-never lengthen; within TOLERANCE_MS, for what the X server's own answer can take.
+never lengthen, within TOLERANCE_MS.
 
 There are three verdicts, never mixed up: the shake held (passes), the program's shake was
 wrong (AssertionError: even the longest the samples allow is short, or a place the sampler
@@ -22,9 +22,13 @@ from dataclasses import dataclass
 
 SAMPLER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "shake_sampler.py")
 
-# What a sample's round trip to the X server may add to a hold that is measured between two
-# answered samples, on an idle machine.
-TOLERANCE_MS = 5
+# How much shorter than its pause a hold may be measured on an idle machine: the samples'
+# round trips to the X server, a few ms each on Xwayland, at both of its ends.
+TOLERANCE_MS = 8
+
+
+# How every timing check that can't tell begins its message.
+TOO_SLOW = "the machine was too slow to measure"
 
 
 class TooSlowToMeasure(AssertionError):
@@ -32,8 +36,7 @@ class TooSlowToMeasure(AssertionError):
 
 
 def too_slow(gap, what):
-    return TooSlowToMeasure(f"the machine was too slow to measure: {gap:.0f} ms between "
-                            f"samples ({what})")
+    return TooSlowToMeasure(f"{TOO_SLOW}: {gap:.0f} ms between samples ({what})")
 
 
 @dataclass(frozen=True)
@@ -132,3 +135,17 @@ class Sampler:
             raise AssertionError(f"the screen sampler ended with {self.process.returncode} "
                                  "before saying how far apart its samples came")
         return list(self.changes), self.gap
+
+
+def measured(attempt, tries=3):
+    """attempt(), which measures anew each time, until a try can tell: a try that was too
+    slow to measure says nothing of the program, a wrong one fails at once. The last try's
+    "too slow" is raised when none could tell."""
+    for left in reversed(range(tries)):
+        try:
+            return attempt()
+        except TooSlowToMeasure as error:
+            if not left:
+                raise
+            print(f"measuring again: {error}")
+    raise AssertionError("no tries")

@@ -1,14 +1,12 @@
 // Solid-colour test pictures, one colour per picture number, so that a canvas pixel tells
 // which picture shows.
+import { COLOURS } from './story.mjs';
+
 export const PICTURE_WIDTH = 210;
 export const PICTURE_HEIGHT = 180;
 
-// The same colours as the desktop end-to-end tests use.
-export const PICTURE_COLOURS = {
-    1: [220, 40, 40], 2: [40, 170, 60], 3: [40, 70, 220], 4: [240, 210, 30],
-    5: [200, 40, 200], 6: [30, 200, 210], 7: [250, 130, 20], 8: [110, 40, 160],
-    9: [20, 90, 40], 10: [120, 70, 30],
-};
+// The colours every platform's tests use, one a picture number.
+export const PICTURE_COLOURS = COLOURS;
 export const WHITE = [255, 255, 255];
 
 // A 24-bit bottom-up bitmap with a 40-byte header, each pixel's [r, g, b] from colourAt(x, y)

@@ -61,6 +61,9 @@ async function waitFor(kind, timeout) {
         box: () => !!document.querySelector('dialog[open]'),
         settled: () => idle() || !!document.querySelector('dialog[open]'),
         closed: () => !document.getElementById('Form12') && !!document.getElementById('closed'),
+        // A press has been handled: the handler ended, opened a box or closed the window.
+        done: () => idle() || !!document.querySelector('dialog[open]') ||
+            (!document.getElementById('Form12') && !!document.getElementById('closed')),
     };
     const start = performance.now();
     while (!tests[kind]()) {
@@ -73,6 +76,25 @@ async function waitFor(kind, timeout) {
 }
 
 export const BUTTON = { talk: 1, touch: 2, call: 3 };
+
+// Each picture's description as first seen in this run, by picture number: the same picture
+// must always say the same, and two pictures never the same.
+const DESCRIPTIONS = new Map();
+
+export function checkDescription(seen, where = '') {
+    if (!(seen.picture >= 1))
+        return;
+    const said = seen.description;
+    assert.ok(typeof said === 'string' && said.trim() !== '', `picture ${seen.picture} has no description${where}`);
+    const before = DESCRIPTIONS.get(seen.picture);
+    if (before === undefined) {
+        for (const [other, text] of DESCRIPTIONS)
+            assert.notEqual(said, text, `pictures ${other} and ${seen.picture} have the same description${where}`);
+        DESCRIPTIONS.set(seen.picture, said);
+    } else {
+        assert.equal(said, before, `picture ${seen.picture}'s description changed${where}`);
+    }
+}
 
 export class Game {
     constructor(t, page, site) {
@@ -147,6 +169,36 @@ export class Game {
         return this.state();
     }
 
+    // Presses each [key, modifiers] in turn, then waits until the page has seen every one of
+    // them and whatever they started has settled: the barrier before checking that keys did
+    // nothing. A page that went away meanwhile (a reload) never sees them, and times out.
+    async keysHandled(presses, timeout = 15000) {
+        await this.page.evaluate(() => {
+            window.__keysSeen = [];
+            addEventListener('keydown', event => window.__keysSeen.push(event.code), true);
+        });
+        for (const [key, modifiers = []] of presses)
+            await this.page.press(key, modifiers);
+        const wanted = presses.map(([key]) => key);
+        const failure = await this.page.evaluate(async (wanted, timeout) => {
+            const start = performance.now();
+            const seen = () => (window.__keysSeen || []).filter(code => wanted.includes(code));
+            while (seen().length < wanted.length) {
+                if (performance.now() - start > timeout)
+                    return `the page saw ${JSON.stringify(seen())} of ${JSON.stringify(wanted)}`;
+                await new Promise(resolve => setTimeout(resolve, 10));
+            }
+            // Two frames: whatever a key set going is under way.
+            await new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+            return null;
+        }, wanted, timeout);
+        if (failure)
+            throw new Error(failure);
+        if (await this.page.evaluate(() => !!document.getElementById('Form12')))
+            await this.wait('settled');
+        return this.state();
+    }
+
     async key(key, modifiers = []) {
         await this.page.press(key, modifiers);
         await this.wait('settled');
@@ -194,6 +246,9 @@ export class Game {
         if (picture !== undefined) {
             const ok = Array.isArray(picture) ? picture.includes(seen.picture) : seen.picture === picture;
             assert.ok(ok, `the picture${where} is ${seen.picture} (colours ${JSON.stringify(seen.colours)}), expected ${JSON.stringify(picture)}`);
+            // Only while every picture file is the test picture of its number.
+            if (this.site.responders.size === 0)
+                checkDescription(seen, where);
         }
         if (boxes !== null)
             assert.equal(seen.boxes, boxes, `open boxes${where}${seen.box ? `: ${JSON.stringify(seen.box)}` : ''}`);

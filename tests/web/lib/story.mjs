@@ -1,81 +1,105 @@
-// The story's texts, read from the core's own sources so that the tests follow them.
+// What the game must show, read from the tables under tests/data that every platform's tests
+// share: the texts, the window's places, the test pictures' colours and the routes.
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-export const SOURCE_ROOT = process.env.POTEMU_SOURCE_DIR || path.resolve(here, '../../..');
+export const DATA_DIR = path.resolve(here, '../../data');
 
-function unescape(literal) {
-    const escapes = { n: '\n', r: '\r', t: '\t', '\\': '\\', '"': '"', "'": "'" };
-    return literal.replace(/\\(.)/g, (_, c) => escapes[c] ?? c);
-}
-
-function literals(text) {
-    return [...text.matchAll(/"((?:[^"\\]|\\.)*)"/g)].map(m => unescape(m[1]));
-}
-
-function read(relative) {
-    return fs.readFileSync(path.join(SOURCE_ROOT, relative), 'utf8');
-}
-
-// `constexpr ... kName = "..."` and `constexpr std::array<...> kName = { ... };`
-function constants(source) {
-    const found = {};
-    for (const m of source.matchAll(/constexpr\s+[^=;]*?\b(\w+)\s*=\s*("(?:[^"\\]|\\.)*"|\{[^;]*\})\s*;/g))
-        found[m[1]] = m[2].startsWith('"') ? literals(m[2])[0] : literals(m[2]);
-    return found;
-}
-
-function load() {
-    const play = constants(read('src/play/Play.cpp'));
-    const layout = constants(read('src/play/FormTexts.h'));
-    const descriptions = {};
-    const table = read('src/picture/PictureDescriptions.cpp');
-    for (const m of table.matchAll(/\{"(potemu\d\d\.bmp)",\s*"([^"]*)"\}/g))
-        descriptions[m[1]] = m[2];
-    // The lines that only the handlers spell out, not in a table of their own.
-    const inline = literals(read('src/play/Play.cpp'));
-    const need = ['煮る', 'たべる', 'たべごろだね', 'ごちそうさま', 'ぐつぐつ', '！', 'たいへん！',
-                  'ぽてむが…', 'おはなしする', 'さわる', 'みんなぽてむをたべよう！'];
-    for (const text of need) {
-        if (!inline.includes(text))
-            throw new Error(`src/play/Play.cpp no longer says ${JSON.stringify(text)}`);
+// The rows of a table: comments and blank lines skipped, the header row dropped.
+export function readTable(name) {
+    const file = path.join(DATA_DIR, name);
+    const rows = fs.readFileSync(file, 'utf8').split('\n')
+        .filter(line => line.trim() && !line.startsWith('#'))
+        .map(line => line.replace(/\r$/, '').split('\t'));
+    const [header, ...body] = rows;
+    for (const row of body) {
+        if (row.length !== header.length)
+            throw new Error(`${file}: ${JSON.stringify(row)} has ${row.length} columns, the header ${header.length}`);
     }
-    const texts = {
-        blank: play.kBlank, dots: play.kDots, bye: play.kBye, neglected: play.kNeglected,
-        greetings: play.kGreetings, introductions: play.kIntroductions,
-        talkLines: play.kTalkLines, boilingLines: play.kBoilingLines, cooked: play.kCookedLine,
-        reactions: play.kReactionLines,
-        talkPictures: play.kTalkPictures.map(name => Number(name.match(/(\d\d)\.bmp/)[1])),
-        title: layout.Title, startLine: layout.StartLine, call: layout.Button3Caption,
-        n1: layout.N1Caption, n2: layout.N2Caption, credits: layout.Credits,
-        descriptions,
-    };
-    for (const [name, value] of Object.entries(texts)) {
-        if (value === undefined || (Array.isArray(value) && value.length === 0))
-            throw new Error(`can't read ${name} from the story's sources under ${SOURCE_ROOT}`);
-    }
-    texts.calls = texts.greetings.flatMap(g => texts.introductions.map(i => g + texts.blank + i));
-    // As a box shows it: CR CR is one line break and one empty line.
-    texts.creditsShown = texts.credits.replace(/\r\n?/g, '\n');
-    texts.alarmCaption = texts.reactions[3];
+    return body;
+}
+
+function unescape(text) {
+    const escapes = { r: '\r', n: '\n', t: '\t', '\\': '\\' };
+    return text.replace(/\\(.)/g, (all, c) => escapes[c] ?? all);
+}
+
+// Each name to its texts, in order: one for a single text, several for a list.
+export const TEXTS = (() => {
+    const texts = {};
+    for (const [name, text] of readTable('texts.tsv'))
+        (texts[name] ??= []).push(unescape(text));
+    return texts;
+})();
+
+function one(name) {
+    const texts = TEXTS[name];
+    if (!texts || texts.length !== 1)
+        throw new Error(`texts.tsv has ${texts ? texts.length : 'no'} rows named ${name}, expected one`);
+    return texts[0];
+}
+
+function list(name, length) {
+    const texts = TEXTS[name];
+    if (!texts || texts.length !== length)
+        throw new Error(`texts.tsv has ${texts ? texts.length : 'no'} rows named ${name}, expected ${length}`);
     return texts;
 }
 
-export const STORY = load();
+export const STORY = {
+    title: one('title'), startLine: one('start_line'), call: one('call_caption'),
+    n1: one('quit_item'), n2: one('credits_item'), n1Key: one('quit_key'), n2Key: one('credits_key'),
+    credits: one('credits'), creditsTitle: one('credits_title'), appTitle: one('app_title'),
+    greetings: list('greetings', 3), introductions: list('introductions', 3), calls: list('calls', 9),
+    blank: one('blank'), dots: one('dots'), bye: one('bye'), neglected: one('neglected'),
+    eatenFarewell: one('eaten_caption'),
+    talk: one('talk_caption'), touch: one('touch_caption'), boil: one('boil_caption'), eat: one('eat_caption'),
+    alarmCaption: one('alarm_caption'), fallen: one('aftermath_caption'),
+    talkPictures: list('talk_pictures', 3).map(Number), talkLines: list('talk_lines', 10),
+    boilingLines: list('boiling_lines', 4), cooked: one('cooked_line'), reactions: list('reactions', 4),
+    alarmLine: one('alarm_line'), stirring: one('stirring_line'),
+    alarmNotice: one('alarm_notice'), cookedNotice: one('cooked_notice'), eatenNotice: one('eaten_notice'),
+};
+// As a box shows it: CR CR is one line break and one empty line.
+STORY.creditsShown = STORY.credits.replace(/\r\n?/g, '\n');
 
-export function readLayout() {
-    const source = read('src/play/FormLayout.h');
+// The window's places, each as { left, top, width, height } where the table gives four numbers.
+export const LAYOUT = (() => {
+    const numbers = Object.fromEntries(readTable('layout.tsv').map(([name, values]) => [name, values.split(' ').map(Number)]));
     const rect = name => {
-        const m = source.match(new RegExp(`Rect\\s+${name}\\{(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)\\}`));
-        return m && { left: +m[1], top: +m[2], width: +m[3], height: +m[4] };
+        const [left, top, width, height] = numbers[name];
+        return { left, top, width, height };
     };
-    const number = name => Number(source.match(new RegExp(`int\\s+${name}\\s*=\\s*(\\d+)`))[1]);
+    const [width, height] = numbers.client;
     return {
-        client: { width: number('ClientWidth'), height: number('ClientHeight') },
-        Image1: rect('Image1'), labelLeft: number('LabelLeft'), labelTop: number('LabelTop'),
+        client: { width, height },
+        Image1: rect('Image1'), labelLeft: numbers.meslabel[0], labelTop: numbers.meslabel[1],
         Button1: rect('Button1'), Button2: rect('Button2'), Button3: rect('Button3'),
-        fontPixels: number('FontPixels'),
+        fontPixels: numbers.font_pixels[0], shake: numbers.shake, shakePause: numbers.shake_pause_ms[0],
     };
+})();
+
+// Picture number to [red, green, blue].
+export const COLOURS = Object.fromEntries(readTable('colours.tsv').map(([n, rgb]) => [Number(n), rgb.split(' ').map(Number)]));
+
+// The routes, by name, in the table's order; see the header of routes.tsv for the language.
+export const ROUTES = (() => {
+    const routes = new Map();
+    for (const [name, route, line, buttons, picture, box, also] of readTable('routes.tsv')) {
+        if (routes.has(name))
+            throw new Error(`routes.tsv names ${name} twice`);
+        routes.set(name, { name, route: route === '-' ? [] : route.split(' '), line, buttons, picture, box,
+                           also: also === '-' ? [] : also.split(' ') });
+    }
+    return routes;
+})();
+
+// A text named in a route's cell.
+export function named(name) {
+    const texts = TEXTS[name];
+    if (!texts)
+        throw new Error(`routes.tsv names ${JSON.stringify(name)}, which texts.tsv doesn't hold`);
+    return texts;
 }

@@ -17,18 +17,7 @@ async function closings(t) {
         const open = await game.menu(2);
         assert.equal(open.box?.kind, 'information', `the credits box before closing by ${by}`);
         assert.equal(open.box.okFocused, true, 'OK has the focus');
-        if (key && !t.runner.keys[`${key}InDialog`]) {
-            // Try all the same; a pass is a pass, a miss is the engine's.
-            await game.page.press(how);
-            await new Promise(resolve => setTimeout(resolve, 200));
-            if ((await game.state()).boxes) {
-                t.skip(`closing a box by ${how}`, `this engine's ${how} on a focused button in a dialog gives no click (probed)`);
-                await game.closeBox('ok');
-                continue;
-            }
-        } else {
-            await game.closeBox(how);
-        }
+        await game.closeBox(how);
         const after = await game.state();
         assert.equal(after.boxes, 0, `the box closes by ${by}`);
         assert.equal(await game.page.evaluate(() => document.querySelectorAll('dialog').length), 0, 'the closed box left the DOM');
@@ -60,9 +49,7 @@ async function inert(t) {
         });
         assert.equal(focus, null, `Tab ${i + 1} took the focus out of the open box`);
     }
-    await game.page.press('KeyY', ['Alt']);
-    await game.page.press('KeyZ', ['Alt']);
-    const still = await game.state();
+    const still = await game.keysHandled([['KeyY', ['Alt']], ['KeyZ', ['Alt']]]);
     assert.equal(still.boxes, 1, 'one box open, no second one');
     await game.closeBox('ok');
     // The click under the box and the access keys reached nothing: the game still waits.

@@ -1,16 +1,16 @@
 // What the scenarios share: the captions, the ways to reach each state, and page probes.
 import assert from 'node:assert/strict';
-import { STORY } from '../lib/story.mjs';
+import { LAYOUT, STORY } from '../lib/story.mjs';
 
-export { STORY };
-export const TALK = 'おはなしする';
-export const TOUCH = 'さわる';
-export const BOIL = '煮る';
-export const EAT = 'たべる';
+export { LAYOUT, STORY };
+export const TALK = STORY.talk;
+export const TOUCH = STORY.touch;
+export const BOIL = STORY.boil;
+export const EAT = STORY.eat;
 export const ALARM = STORY.alarmCaption;
-export const FALLEN = 'ぽてむが…';
+export const FALLEN = STORY.fallen;
 export const CALL = STORY.call;
-export const EATEN_FAREWELL = 'みんなぽてむをたべよう！';
+export const EATEN_FAREWELL = STORY.eatenFarewell;
 export const MEETING = [TALK, TOUCH, null];
 
 // The ways to reach each state, from a page at its start; each builds on the one before.
@@ -22,8 +22,8 @@ export const reach = {
         await reach.meeting(game);
         await game.clickTimes(2, 29);
         await game.click(2);
-        await game.notice('たいへん！');
-        return game.expectNow({ buttons: [null, null, ALARM], line: '！', picture: 4 }, 'in the alarm');
+        await game.notice(STORY.alarmNotice);
+        return game.expectNow({ buttons: [null, null, ALARM], line: STORY.alarmLine, picture: 4 }, 'in the alarm');
     },
     async aftermath(game) {
         await reach.alarm(game);
@@ -46,13 +46,13 @@ export const reach = {
         await reach.boiling(game);
         await game.clickTimes(2, 19);
         await game.click(2);
-        await game.notice('たべごろだね');
-        return game.expectNow({ buttons: [TALK, EAT, null], line: 'ぐつぐつ', picture: 8 }, 'cooked');
+        await game.notice(STORY.cookedNotice);
+        return game.expectNow({ buttons: [TALK, EAT, null], line: STORY.stirring, picture: 8 }, 'cooked');
     },
     async eaten(game) {
         await reach.cooked(game);
         await game.click(2);
-        await game.notice('ごちそうさま');
+        await game.notice(STORY.eatenNotice);
         return game.expectNow({ buttons: [null, null, null], line: STORY.blank, picture: 10 }, 'eaten');
     },
 };
@@ -154,7 +154,7 @@ export async function watched(game) {
 }
 
 // The lefts of one touch's shake; the last is home again.
-export const SHAKE = [24, 16, 24, 32];
+export const SHAKE = LAYOUT.shake;
 
 // The canvas's colours at points given in the picture's own pixels (0..209, 0..179); a
 // pixel with nothing drawn shows the white behind it.

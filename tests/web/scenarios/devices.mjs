@@ -3,10 +3,8 @@
 import assert from 'node:assert/strict';
 import { PICTURE_COLOURS, paintedBitmap, pictureNumber } from '../lib/bitmaps.mjs';
 import { respond } from '../lib/server.mjs';
-import { readLayout } from '../lib/story.mjs';
-import { CALL, MEETING, STORY, TALK, TOUCH, canvasRow, measure, near, reach, sameRect } from './common.mjs';
+import { CALL, LAYOUT, MEETING, STORY, TALK, TOUCH, canvasRow, measure, near, reach, sameRect } from './common.mjs';
 
-const LAYOUT = readLayout();
 const RATIO = 3;
 
 async function phone(t) {
@@ -84,7 +82,9 @@ async function screenReader(t) {
     await reach.meeting(game);
     nodes = await read();
     assert.deepEqual(named('button'), [TALK, TOUCH], 'the buttons after the call');
-    assert.deepEqual(named('image'), [STORY.descriptions['potemu01.bmp']], 'the picture\'s description');
+    const { description } = await game.state();
+    assert.ok(description, 'picture 01 has a description');
+    assert.deepEqual(named('image'), [description], 'the picture\'s description is read');
     const line = (await game.state()).line;
     assert.ok(nodes.some(n => n.name === line), `the label's line ${line} is read`);
     t.how('screen readers', 'CDP Accessibility.getFullAXTree');

@@ -66,10 +66,12 @@ async function queuedTouches(t) {
     game.expect(await game.state(), { buttons: MEETING, picture: 2 }, 'after 29 touches');
     // The 31st lands while the 30th shakes, on a button that the alarm then hides.
     await game.page.clickTimes('#Button2', 2);
-    await game.box({ kind: 'notice', text: 'たいへん！' });
+    await game.box({ kind: 'notice', text: STORY.alarmNotice });
     const after = await game.closeBox();
-    game.expect(after, { buttons: [null, null, ALARM], line: '！', picture: 4 }, 'the alarm');
-    await new Promise(resolve => setTimeout(resolve, 300));
+    game.expect(after, { buttons: [null, null, ALARM], line: STORY.alarmLine, picture: 4 }, 'the alarm');
+    // The barrier: the page's queue is empty, so the click on the hidden button was taken.
+    await game.wait('idle');
+    assert.equal((await game.state()).pending, '0', 'input still queued after the alarm');
     const rest = await watched(game);
     const touches = shakes(rest.moves).filter(left => left === 16).length;
     assert.equal(touches, 10, 'touches after the first twenty: 9, the alarm\'s, and no shake for the click on the hidden button');
@@ -94,7 +96,7 @@ async function queuedMenuAndTab(t) {
     await game.wait('box', 15000);
     const { moves } = await watched(game);
     assert.deepEqual(shakes(moves), Array(5).fill(SHAKE).flat(), 'the touches ran before the queued menu choice');
-    assert.equal((await game.state()).box?.title, '情報', 'the queued ちょさくけん opened the credits');
+    assert.equal((await game.state()).box?.title, STORY.creditsTitle, 'the queued ちょさくけん opened the credits');
     await game.closeBox();
     t.how('a queued menu choice', 'engine pointer');
 }
@@ -102,7 +104,6 @@ async function queuedMenuAndTab(t) {
 // Tab, Shift+Tab, Enter and Space among the visible buttons.
 async function keyboard(t) {
     const game = await t.open();
-    const keys = t.runner.keys;
     let seen = await game.state();
     assert.equal(seen.focus, 'Button3', 'the focus at start');
     seen = await game.key('Tab');
@@ -110,13 +111,8 @@ async function keyboard(t) {
     seen = await game.key('Tab', ['Shift']);
     assert.equal(seen.focus, 'Button3', 'Shift+Tab with one button shown wraps to it');
 
-    if (keys.enter) {
-        seen = game.expect(await game.key('Enter'), { buttons: MEETING, line: STORY.calls, picture: 1 }, 'after Enter on the call button');
-        t.how('Enter presses the focused button', 'engine keyboard');
-    } else {
-        t.skip('Enter presses the focused button', 'this engine\'s Enter on a focused button gives no click (probed)');
-        seen = await reach.meeting(game);
-    }
+    seen = game.expect(await game.key('Enter'), { buttons: MEETING, line: STORY.calls, picture: 1 }, 'after Enter on the call button');
+    t.how('Enter presses the focused button', 'engine keyboard');
     // The call hid the focused button: no button holds the focus until Tab.
     assert.ok(!['Button1', 'Button2', 'Button3'].includes(seen.focus), `the focus is on ${seen.focus} after its button was hidden`);
     t.how('parked focus after HideButton', 'document.activeElement');
@@ -127,20 +123,14 @@ async function keyboard(t) {
     t.how('Tab order and wrap', 'engine keyboard, document.activeElement');
 
     // Focus is on Button2: Space touches.
-    if (keys.space) {
-        await watchPicture(game);
-        const touched = game.expect(await game.key('Space'), { buttons: MEETING, picture: 2 }, 'after Space on さわる');
-        assert.deepEqual(shakes((await watched(game)).moves), SHAKE, 'Space on さわる shook the picture');
-        assert.equal(touched.focus, 'Button2', 'the pressed button keeps the focus');
-        t.how('Space presses the focused button', 'engine keyboard');
-    } else {
-        t.skip('Space presses the focused button', 'this engine\'s Space on a focused button gives no click (probed)');
-    }
-    if (keys.enter) {
-        await game.key('Tab', ['Shift']);
-        const talked = game.expect(await game.key('Enter'), { buttons: MEETING, line: STORY.talkLines, picture: STORY.talkPictures }, 'after Enter on おはなしする');
-        assert.equal(talked.focus, 'Button1');
-    }
+    await watchPicture(game);
+    const touched = game.expect(await game.key('Space'), { buttons: MEETING, picture: 2 }, 'after Space on さわる');
+    assert.deepEqual(shakes((await watched(game)).moves), SHAKE, 'Space on さわる shook the picture');
+    assert.equal(touched.focus, 'Button2', 'the pressed button keeps the focus');
+    t.how('Space presses the focused button', 'engine keyboard');
+    await game.key('Tab', ['Shift']);
+    const talked = game.expect(await game.key('Enter'), { buttons: MEETING, line: STORY.talkLines, picture: STORY.talkPictures }, 'after Enter on おはなしする');
+    assert.equal(talked.focus, 'Button1');
 
     // The menu bar is reached by F10, not by Tab.
     seen = await game.key('F10');
@@ -148,12 +138,10 @@ async function keyboard(t) {
     assert.equal((await game.key('ArrowRight')).focus, 'N2', 'ArrowRight moves to ちょさくけん');
     assert.equal((await game.key('ArrowLeft')).focus, 'N1', 'ArrowLeft moves back');
     assert.equal((await game.key('ArrowRight')).focus, 'N2');
-    if (keys.enter) {
-        const open = await game.key('Enter');
-        assert.equal(open.box?.kind, 'information', 'Enter on ちょさくけん opens the credits');
-        await game.closeBox('Escape');
-        await game.key('F10');
-    }
+    const open = await game.key('Enter');
+    assert.equal(open.box?.kind, 'information', 'Enter on ちょさくけん opens the credits');
+    await game.closeBox('Escape');
+    await game.key('F10');
     seen = await game.key('Escape');
     assert.ok(['Button1', 'Button2', 'client', null].includes(seen.focus) && seen.focus !== 'N1' && seen.focus !== 'N2',
               `Escape leaves the menu bar (focus on ${seen.focus})`);
@@ -184,7 +172,7 @@ async function heldEnter(t) {
     // Counted once too: 28 more touches are short of the alarm, the 29th brings it.
     game.expect(await game.clickTimes(2, 28), { buttons: MEETING, picture: 2 }, 'after 28 more touches');
     await game.click(2);
-    await game.notice('たいへん！');
+    await game.notice(STORY.alarmNotice);
     t.how('a held Enter', 'CDP Input.dispatchKeyEvent with autoRepeat; counted by the shakes and the alarm');
 }
 
@@ -195,7 +183,7 @@ async function accessKeysJapanese(t) {
     assert.match(language, /^ja/, 'the browser\'s first language');
     await reach.meeting(game);
     const open = await game.key('KeyZ', ['Alt']);
-    assert.equal(open.box?.title, '情報', 'Alt+Z opens the credits');
+    assert.equal(open.box?.title, STORY.creditsTitle, 'Alt+Z opens the credits');
     await game.closeBox();
     game.expect(await game.key('KeyY', ['Alt']), { buttons: [null, null, STORY.bye], line: STORY.bye }, 'after Alt+Y');
     t.how('access keys, Japanese', `engine keyboard, navigator.languages[0] = ${language}`);
@@ -208,13 +196,10 @@ async function accessKeysEnglish(t) {
     const captions = await game.page.evaluate(() => ['N1', 'N2'].map(id => [document.getElementById(id).textContent, !!document.getElementById(id).querySelector('u')]));
     assert.deepEqual(captions, [[STORY.n1, false], [STORY.n2, false]], 'bare captions under English');
     await reach.meeting(game);
-    for (const key of ['KeyZ', 'KeyY']) {
-        await game.page.press(key, ['Alt']);
-        await new Promise(resolve => setTimeout(resolve, 200));
-        game.expect(await game.state(), { buttons: MEETING, line: STORY.calls, picture: 1 }, `after Alt+${key.slice(3)} under English`);
-    }
+    for (const key of ['KeyZ', 'KeyY'])
+        game.expect(await game.keysHandled([[key, ['Alt']]]), { buttons: MEETING, line: STORY.calls, picture: 1 }, `after Alt+${key.slice(3)} under English`);
     // The menu itself still works.
-    assert.equal((await game.menu(2)).box?.title, '情報');
+    assert.equal((await game.menu(2)).box?.title, STORY.creditsTitle);
     t.how('access keys, English', `engine keyboard, navigator.languages[0] = ${language}`);
 }
 

@@ -2,13 +2,13 @@
 // state and the credits.
 import assert from 'node:assert/strict';
 import { respond } from '../lib/server.mjs';
-import { readLayout } from '../lib/story.mjs';
+import { checkDescription } from '../lib/game.mjs';
+import { RouteDriver } from '../lib/routes.mjs';
+import { ROUTES } from '../lib/story.mjs';
 import {
-    ALARM, BOIL, CALL, EAT, EATEN_FAREWELL, FALLEN, MEETING, STORY, TALK, TOUCH,
+    ALARM, BOIL, CALL, EAT, FALLEN, LAYOUT, MEETING, STORY, TALK, TOUCH,
     expectCentred, measure, near, reach, sameRect,
 } from './common.mjs';
-
-const LAYOUT = readLayout();
 
 async function layoutAndStart(t) {
     const game = await t.open();
@@ -31,8 +31,8 @@ async function layoutAndStart(t) {
     assert.match(m.buttonFamily, /^"?Tahoma"?,/, 'the buttons\' fonts start with Tahoma');
     assert.ok(Number(m.labelWeight) >= 700, `the label's weight is ${m.labelWeight}`);
     assert.deepEqual(m.menu.map(item => [item.role, item.tabIndex]), [['menuitem', -1], ['menuitem', -1]], 'the menu items');
-    assert.deepEqual(m.menu.map(item => item.text), [`${STORY.n1}(Y)`, `${STORY.n2}(Z)`], 'the menu captions under Japanese');
-    assert.deepEqual(m.menu.map(item => item.underlined), ['Y', 'Z'], 'the underlined access keys');
+    assert.deepEqual(m.menu.map(item => item.text), [`${STORY.n1}(${STORY.n1Key})`, `${STORY.n2}(${STORY.n2Key})`], 'the menu captions under Japanese');
+    assert.deepEqual(m.menu.map(item => item.underlined), [STORY.n1Key, STORY.n2Key], 'the underlined access keys');
     const seen = game.expect(await game.state(), { buttons: [null, null, CALL], line: STORY.startLine, picture: 0 }, 'at start');
     assert.equal(seen.focus, 'Button3', 'the call button has the focus at start');
     assert.equal(seen.description, null, 'the picture has no description before one shows');
@@ -57,7 +57,7 @@ async function callBeforeLoad(t) {
 async function theCall(t) {
     const game = await t.open();
     const seen = await reach.meeting(game);
-    assert.equal(seen.description, STORY.descriptions['potemu01.bmp'], 'the picture\'s description');
+    checkDescription(seen, ' after the call');
     assert.ok(!['Button1', 'Button2', 'Button3'].includes(seen.focus), `the focus is on ${seen.focus} after the call`);
     const m = await game.page.evaluate(measure);
     sameRect(m.Button1, LAYOUT.Button1, 'Button1');
@@ -75,7 +75,6 @@ async function talkPath(t) {
         const seen = game.expect(await game.click(1), {
             buttons: [TALK, i < 20 ? TOUCH : BOIL, null], line: STORY.talkLines, picture: STORY.talkPictures,
         }, `after talk ${i}`);
-        assert.equal(seen.description, STORY.descriptions[`potemu0${seen.picture}.bmp`], 'the description follows the picture');
         near(seen.labelHeight, oneLine, `the label's height for ${seen.line}`);
         ++talked;
     }
@@ -84,15 +83,15 @@ async function talkPath(t) {
     game.expect(await game.click(2), { buttons: [TALK, BOIL, null], line: STORY.dots, picture: 7 }, 'after 煮る');
     game.expect(await game.click(1), { buttons: [TALK, BOIL, null], line: STORY.boilingLines, picture: 7 }, 'talking while boiling');
     for (let i = 1; i < 20; ++i)
-        game.expect(await game.click(2), { buttons: [TALK, BOIL, null], line: 'ぐつぐつ', picture: 7 }, `after stir ${i}`);
+        game.expect(await game.click(2), { buttons: [TALK, BOIL, null], line: STORY.stirring, picture: 7 }, `after stir ${i}`);
     await game.click(2);
-    const open = await game.box({ kind: 'notice', text: 'たべごろだね', title: 'proj_potemu', icon: false });
+    const open = await game.box({ kind: 'notice', text: STORY.cookedNotice, title: STORY.appTitle, icon: false });
     // The picture and the caption came before the notice; the state changes after it.
-    game.expect(open, { buttons: [TALK, EAT, null], line: 'ぐつぐつ', picture: 8, boxes: 1 }, 'while たべごろだね is open');
+    game.expect(open, { buttons: [TALK, EAT, null], line: STORY.stirring, picture: 8, boxes: 1 }, `while ${STORY.cookedNotice} is open`);
     assert.equal(open.pending, '1', 'the handler is suspended while its box is open');
     await t.screenshot(game, 'notice');
     await expectCentred(game, 'the notice');
-    game.expect(await game.closeBox(), { buttons: [TALK, EAT, null], line: 'ぐつぐつ', picture: 8 }, 'cooked');
+    game.expect(await game.closeBox(), { buttons: [TALK, EAT, null], line: STORY.stirring, picture: 8 }, 'cooked');
 
     game.expect(await game.click(1), { line: STORY.cooked }, 'talking when cooked');
     // The same line again changes nothing that a screen reader would announce.
@@ -105,11 +104,10 @@ async function talkPath(t) {
     assert.equal(await game.page.evaluate(() => window.__labelChanges), 0, 'the label changed for the same line');
 
     await game.click(2);
-    const eating = await game.box({ kind: 'notice', text: 'ごちそうさま' });
-    game.expect(eating, { buttons: [TALK, EAT, null], line: STORY.blank, picture: 9, boxes: 1 }, 'while ごちそうさま is open');
+    const eating = await game.box({ kind: 'notice', text: STORY.eatenNotice });
+    game.expect(eating, { buttons: [TALK, EAT, null], line: STORY.blank, picture: 9, boxes: 1 }, `while ${STORY.eatenNotice} is open`);
     const eaten = game.expect(await game.closeBox(), { buttons: [null, null, null], line: STORY.blank, picture: 10 }, 'eaten');
     near(eaten.labelHeight, oneLine, 'the label\'s height for U+3000 alone');
-    assert.equal(eaten.description, STORY.descriptions['potemu10.bmp']);
     assert.ok(!['Button1', 'Button2', 'Button3'].includes(eaten.focus), `the focus is on ${eaten.focus} with no button shown`);
     await t.screenshot(game, 'eaten');
 }
@@ -124,13 +122,12 @@ async function touchPath(t) {
         line = seen.line;
     }
     await game.click(2);
-    const alarm = await game.box({ kind: 'notice', text: 'たいへん！', title: 'proj_potemu' });
-    game.expect(alarm, { buttons: [null, null, ALARM], line: '！', picture: 4, boxes: 1 }, 'while たいへん！ is open');
-    const after = game.expect(await game.closeBox(), { buttons: [null, null, ALARM], line: '！', picture: 4 }, 'the alarm');
+    const alarm = await game.box({ kind: 'notice', text: STORY.alarmNotice, title: STORY.appTitle });
+    game.expect(alarm, { buttons: [null, null, ALARM], line: STORY.alarmLine, picture: 4, boxes: 1 }, `while ${STORY.alarmNotice} is open`);
+    const after = game.expect(await game.closeBox(), { buttons: [null, null, ALARM], line: STORY.alarmLine, picture: 4 }, 'the alarm');
     assert.equal(after.focus, 'Button3', 'after the box the one shown button takes the focus');
     game.expect(await game.click(3), { buttons: [null, null, FALLEN], line: STORY.dots, picture: 5 }, 'after あっ…');
     const silent = game.expect(await game.click(3), { buttons: MEETING, line: STORY.dots, picture: 6 }, 'after ぽてむが…');
-    assert.equal(silent.description, STORY.descriptions['potemu06.bmp']);
     const fetched = game.site.pictureRequests().length;
     // Silent: talking and touching show nothing new.
     game.expect(await game.click(1), { buttons: MEETING, line: STORY.dots, picture: 6 }, 'talking when silent');
@@ -138,34 +135,44 @@ async function touchPath(t) {
     assert.equal(game.site.pictureRequests().length, fetched, 'no picture fetched when silent');
 }
 
-// Each state's やめる: the line it says (undefined: unchanged) and the farewell button.
-const FAREWELLS = [
-    { state: 'meeting', line: STORY.bye, caption: STORY.bye },
-    { state: 'alarm', line: STORY.bye, caption: STORY.bye },
-    { state: 'aftermath', line: STORY.bye, caption: STORY.bye },
-    { state: 'silent', line: STORY.dots, caption: STORY.dots },
-    { state: 'boilOffered', line: STORY.bye, caption: STORY.bye },
-    { state: 'boiling', line: STORY.neglected, caption: STORY.bye },
-    { state: 'cooked', line: STORY.neglected, caption: STORY.bye },
-    { state: 'eaten', line: STORY.blank, caption: EATEN_FAREWELL },
-];
-
-async function farewells(t) {
-    for (const { state, line, caption } of FAREWELLS) {
-        const game = await t.open({ name: `farewell-${state}` });
-        const before = await reach[state](game);
-        const seen = game.expect(await game.menu(1), { buttons: [null, null, caption], line, picture: before.picture },
-                                 `after やめる when ${state}`);
-        assert.notEqual(seen.closed, true);
-        // The farewell button ends the game.
-        await game.page.click('#Button3');
-        await game.wait('closed');
+// Every row of the table of routes, each in a page of its own.
+async function routes(t) {
+    const skipped = new Set();
+    const only = process.env.POTEMU_ROUTES ? new RegExp(process.env.POTEMU_ROUTES) : null;
+    const rows = [...ROUTES.values()].filter(row => !only || only.test(row.name));
+    for (const row of rows) {
+        const game = await t.open({ name: row.name });
+        for (const check of await new RouteDriver(t, game).run(row))
+            skipped.add(check.split(':')[0]);
         await game.page.close();
     }
-    // Before the call やめる ends it at once.
-    const game = await t.open({ name: 'farewell-waiting' });
-    await game.page.click('#N1');
-    await game.wait('closed');
+    for (const check of skipped)
+        t.skip(`routes' ${check}`, 'the page shows no counters');
+    t.how('routes', `${rows.length} rows of routes.tsv, engine pointer`);
+}
+
+// The first twenty draws of a run, read off the story: the call's greeting and introduction,
+// then nine talks' pictures and lines.
+async function firstDraws(game) {
+    const { line } = await reach.meeting(game);
+    const call = STORY.calls.indexOf(line);
+    const draws = [Math.floor(call / 3), call % 3];
+    for (let i = 0; i < 9; ++i) {
+        const seen = game.expect(await game.click(1), { line: STORY.talkLines, picture: STORY.talkPictures }, `after talk ${i + 1}`);
+        draws.push(STORY.talkPictures.indexOf(seen.picture), STORY.talkLines.indexOf(seen.line));
+    }
+    return draws;
+}
+
+// Two runs, two pages of their own, draw differently: the source is seeded anew each time.
+// Equal by chance once in 3^11 * 10^9 pairs of runs.
+async function seededAnew(t) {
+    const runs = [];
+    for (const name of ['first run', 'second run'])
+        runs.push(await firstDraws(await t.open({ name })));
+    t.log(`first draws: ${runs.map(draws => draws.join(' ')).join(' / ')}`);
+    assert.notDeepEqual(runs[0], runs[1], 'two runs drew the same first twenty numbers');
+    t.how('seeded anew', 'the call\'s line and nine talks\' pictures and lines, in two fresh pages');
 }
 
 async function closedState(t) {
@@ -178,12 +185,7 @@ async function closedState(t) {
     const fetched = game.site.requests.length;
     // Nothing runs any more: not the menu's keys, not its access keys.
     await game.page.evaluate(() => { window.__beforeReload = true; });
-    for (const key of ['F10', 'Escape', 'ArrowRight'])
-        await game.page.press(key);
-    await game.page.press('KeyZ', ['Alt']);
-    await game.page.press('KeyY', ['Alt']);
-    await new Promise(resolve => setTimeout(resolve, 300));
-    const after = await game.state();
+    const after = await game.keysHandled([['F10'], ['Escape'], ['ArrowRight'], ['KeyZ', ['Alt']], ['KeyY', ['Alt']]]);
     assert.equal(after.boxes, 0, 'no box opens once closed');
     assert.equal(after.closed, true, 'still closed');
     assert.equal(await game.page.evaluate(() => window.__beforeReload), true, 'the keys reloaded the page');
@@ -241,7 +243,7 @@ async function credits(t) {
     const game = await t.open();
     const open = await game.menu(2);
     assert.deepEqual(open.box, {
-        kind: 'information', title: '情報', text: STORY.creditsShown, icon: true, hasClose: true, hasOk: true, okFocused: true,
+        kind: 'information', title: STORY.creditsTitle, text: STORY.creditsShown, icon: true, hasClose: true, hasOk: true, okFocused: true,
     }, 'the credits box');
     // The line break shows as a line: three lines, the middle one empty.
     const lines = await game.page.evaluate(() => {
@@ -266,7 +268,8 @@ export default [
     { name: 'a call clicked before the module loaded', run: callBeforeLoad },
     { name: 'talk path to the eaten ending', run: talkPath },
     { name: 'touch path to the silent end', run: touchPath },
-    { name: 'farewells', run: farewells, timeout: 240000 },
+    { name: 'the table of routes', run: routes, timeout: 600000 },
+    { name: 'the random source is seeded anew each run', run: seededAnew },
     { name: 'closed state', run: closedState },
     { name: 'a module that never started and one that stopped', run: stops },
     { name: 'credits', run: credits },

@@ -1,10 +1,15 @@
 // Writes the site's static files from their templates at build time, so that the page's
-// title, first texts and places come from the same figures as the window's.
-//   make_page TEMPLATE OUTPUT SCRIPT
+// title, first texts and places come from the same figures as the window's, and the page's
+// security policy allows its own first script by that script's hash.
+//   make_page TEMPLATE OUTPUT ENGINE BOOTSTRAP
 #include "FormLayout.h"
 #include "FormTexts.h"
 
+#include <emscripten.h>
+
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -50,15 +55,56 @@ std::string escaped(const std::string &text)
     return out;
 }
 
+// Run by node, whose own digest the browser's check will match byte for byte.
+EM_JS(void, sha256Base64, (const char *text, char *out, int size), {
+    const digest = require('crypto').createHash('sha256').update(UTF8ToString(text), 'utf8');
+    stringToUTF8(digest.digest('base64'), out, size);
+});
+
+std::string policyHash(const std::string &script)
+{
+    std::array<char, 64> digest{};
+    sha256Base64(script.c_str(), digest.data(), static_cast<int>(digest.size()));
+    return std::string("sha256-") + digest.data();
+}
+
+std::string readFile(const char *name)
+{
+    std::ifstream in(name);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    if (!in) {
+        std::cerr << "make_page: cannot read " << name << "\n";
+        std::exit(1);
+    }
+    return buffer.str();
+}
+
+// The script goes into the page as it is but for its comments and indentation: each of its
+// bytes counts, and the hash is of exactly what the page holds.
+std::string compact(const std::string &script)
+{
+    std::string out;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line.compare(first, 2, "//") == 0)
+            continue;
+        out += line.substr(first) + "\n";
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 4) {
-        std::cerr << "usage: make_page TEMPLATE OUTPUT SCRIPT\n";
+    if (argc != 5) {
+        std::cerr << "usage: make_page TEMPLATE OUTPUT ENGINE BOOTSTRAP\n";
         return 2;
     }
     using namespace FormLayout;
+    const std::string bootstrap = compact(readFile(argv[4]));
     const std::vector<std::pair<std::string, std::string>> values = {
         {"TITLE", escaped(FormTexts::Title)},
         {"START_LINE", escaped(FormTexts::StartLine)},
@@ -73,17 +119,12 @@ int main(int argc, char **argv)
         {"BUTTON1", place(FormLayout::Button1)},
         {"BUTTON2", place(FormLayout::Button2)},
         {"BUTTON3", place(FormLayout::Button3)},
-        {"SCRIPT", argv[3][0] ? std::string("<script src=\"") + argv[3] + "\"></script>" : ""},
+        {"ENGINE", escaped(argv[3])},
+        {"BOOTSTRAP", bootstrap},
+        {"BOOTSTRAP_HASH", policyHash(bootstrap)},
     };
 
-    std::ifstream in(argv[1]);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string page = buffer.str();
-    if (!in) {
-        std::cerr << "make_page: cannot read " << argv[1] << "\n";
-        return 1;
-    }
+    std::string page = readFile(argv[1]);
     for (const auto &[name, value] : values) {
         const std::string token = "@" + name + "@";
         for (auto at = page.find(token); at != std::string::npos;

@@ -13,7 +13,8 @@ const Potemu = (() => {
     const FrameWait = 50;
     // A server that sends nothing for this long has stalled.
     const StallWait = 10000;
-    const script = document.currentScript;
+    // The engine's own element names the program, wherever this script runs from.
+    const script = document.getElementById('engine');
 
     let markReady;
     const moduleReady = new Promise((resolve) => { markReady = resolve; });
@@ -256,16 +257,8 @@ const Potemu = (() => {
 
     function messageBox(kind, title, text) {
         return new Promise((resolve) => {
-            const box = document.createElement('dialog');
-            box.className = 'box';
+            const box = $('box').content.firstElementChild.cloneNode(true);
             box.dataset.kind = BoxKinds[kind] || 'notice';
-            box.innerHTML =
-                '<div class="box-bar"><span class="box-title" id="box-title"></span>' +
-                '<button class="box-close" type="button" aria-label="閉じる"></button></div>' +
-                '<div class="box-body"><p class="box-text" id="box-text"></p></div>' +
-                '<div class="box-buttons"><button class="box-ok" type="button">OK</button></div>';
-            box.setAttribute('aria-labelledby', 'box-title');
-            box.setAttribute('aria-describedby', 'box-text');
             if (kind !== 0) {
                 const icon = document.createElement('div');
                 icon.className = 'box-icon';
@@ -304,6 +297,12 @@ const Potemu = (() => {
                 controller.abort();
             }, StallWait);
         };
+        // Aborting alone leaves some engines reading the body on to its end.
+        const drop = (body) => {
+            if (body)
+                body.cancel().catch(() => {});
+            controller.abort();
+        };
         const failed = (error) =>
             (stalled ? { outcome: 3 } : { outcome: 4, message: String(error && error.message || error) });
         arm();
@@ -315,12 +314,12 @@ const Potemu = (() => {
                 return failed(error);
             }
             if (!response.ok) {
-                controller.abort();
+                drop(response.body);
                 return { outcome: 1, status: response.status };
             }
             // Twice: a server may announce one length and send more.
             if (Number(response.headers.get('Content-Length')) > maxBytes) {
-                controller.abort();
+                drop(response.body);
                 return { outcome: 2 };
             }
             const chunks = [];
@@ -339,7 +338,7 @@ const Potemu = (() => {
                         break;
                     total += part.value.length;
                     if (total > maxBytes) {
-                        controller.abort();
+                        drop(reader);
                         return { outcome: 2 };
                     }
                     chunks.push(part.value);
@@ -401,18 +400,24 @@ const Potemu = (() => {
         }, { once: true });
     }
 
+    function onClick(control) {
+        if (control < 3)
+            enqueue(() => press(control, false));
+        else
+            choose(control);
+    }
+
     function start() {
         Controls.forEach((id, control) => {
             const element = $(id);
-            if (control < 3) {
-                element.addEventListener('click', () => enqueue(() => press(control, false)));
-            } else {
-                // A click on the menu bar leaves the focus where it was, as on the desktop.
+            element.addEventListener('click', () => onClick(control));
+            // A click on the menu bar leaves the focus where it was, as on the desktop.
+            if (control >= 3)
                 element.addEventListener('mousedown', (event) => event.preventDefault());
-                element.addEventListener('click', () => choose(control));
-            }
         });
         document.addEventListener('keydown', onKeyDown);
+        // What the page's first script held before this one came, in the order it came.
+        const held = Module['takeHeld'] ? Module['takeHeld']() : [];
         $('MainMenu1').addEventListener('focusout', onFocusOut);
         $('restart').addEventListener('click', () => location.reload());
         window.addEventListener('focus', focusFirstButtonIfNone);
@@ -425,6 +430,12 @@ const Potemu = (() => {
         fit();
         focusFirstButtonIfNone();
         setPending(0);
+        for (const event of held) {
+            if (event.type === 'click')
+                onClick(Controls.indexOf(event.target.id));
+            else
+                onKeyDown(event);
+        }
         document.body.dataset.ready = '';
     }
 
@@ -452,3 +463,15 @@ Module.onAbort = (what) => {
     console.error('proj_potemu stopped:', what);
     Potemu.stopped();
 };
+
+// A visitor without a network still plays: a worker of the site's own keeps its files. It is
+// registered once the page has loaded, so that its downloads don't hold up the start.
+if ('serviceWorker' in navigator) {
+    const keepCopy = () => navigator.serviceWorker.register('sw.js').catch((error) => {
+        console.warn('proj_potemu: no copy kept to play offline:', error.message);
+    });
+    if (document.readyState === 'complete')
+        keepCopy();
+    else
+        window.addEventListener('load', keepCopy, { once: true });
+}

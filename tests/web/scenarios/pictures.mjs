@@ -1,11 +1,9 @@
-// Hostile pictures over HTTP, and failures in the middle of a handler: each ends in the
-// error box with the handler stopped and the picture kept, and the page plays on.
+// Hostile pictures over HTTP: each ends in the error box with the handler stopped and the
+// picture kept, and the page plays on. A failure in each branch is a row of routes.tsv.
 import assert from 'node:assert/strict';
 import { PICTURE_COLOURS, WHITE, paintedBitmap, pictureNumber } from '../lib/bitmaps.mjs';
 import { MiB, respond } from '../lib/server.mjs';
-import {
-    ALARM, BOIL, CALL, EAT, EATEN_FAREWELL, FALLEN, MEETING, STORY, TALK, canvasPixels, expectCentred, reach,
-} from './common.mjs';
+import { MEETING, STORY, canvasPixels, expectCentred, reach } from './common.mjs';
 
 const TIMEOUT_MS = 10000;
 
@@ -100,100 +98,6 @@ async function placement(t) {
     void WHITE;
 }
 
-// The call, a touch and the alarm, each with its picture failing once.
-async function meeting(t) {
-    const game = await t.open();
-    game.site.set(1, respond.status(404));
-    const { closed } = await expectError(game, 3, { reason: '404 Not Found' }, 'at the call');
-    // The greeting came before the picture; the buttons would have come after.
-    const greeting = game.expect(closed, { buttons: [null, null, CALL], line: STORY.calls, picture: 0 }, 'after the failed call').line;
-    game.site.mend(1);
-    const called = await reach.meeting(game);
-
-    game.site.set(2, respond.status(500));
-    const touch = await expectError(game, 2, { reason: '500 Internal Server Error' }, 'at a touch');
-    const line = game.expect(touch.closed, { buttons: MEETING, line: [called.line, ...STORY.reactions], picture: 1 }, 'after the failed touch').line;
-    game.site.mend(2);
-    // The failed touch wasn't counted: 29 more are still short of the alarm.
-    await game.clickTimes(2, 29);
-    const before = game.expect(await game.state(), { buttons: MEETING, line: [line, ...STORY.reactions], picture: 2 }, 'after 29 more touches');
-
-    // The 30th touch counts, then can't show the alarm's picture: no alarm.
-    game.site.set(4, respond.status(404));
-    const alarm = await expectError(game, 2, { reason: '404 Not Found' }, 'at the alarm');
-    game.expect(alarm.closed, { buttons: MEETING, line: [before.line, ...STORY.reactions], picture: 2 }, 'after the failed alarm');
-    game.site.mend(4);
-    // That was the 30th touch, so the 31st is no alarm either.
-    game.expect(await game.click(2), { buttons: MEETING, line: l => l !== '！', picture: 2 }, 'the 31st touch');
-    void greeting;
-}
-
-// The alarm's aftermath, with both of its pictures failing once.
-async function aftermath(t) {
-    const game = await t.open();
-    await reach.alarm(game);
-    game.site.set(5, respond.truncated(5));
-    const fallen = await expectError(game, 3, { reason: 'pixel rows cut short' }, 'at あっ…');
-    game.expect(fallen.closed, { buttons: [null, null, ALARM], line: STORY.dots, picture: 4 }, 'after the failed あっ…');
-    game.site.mend(5);
-    game.expect(await game.click(3), { buttons: [null, null, FALLEN], line: STORY.dots, picture: 5 }, 'after あっ…');
-    game.site.set(6, respond.html());
-    const gone = await expectError(game, 3, { reason: /^not a bitmap/ }, 'at ぽてむが…');
-    game.expect(gone.closed, { buttons: [null, null, FALLEN], line: STORY.dots, picture: 5 }, 'after the failed ぽてむが…');
-    game.site.mend(6);
-    game.expect(await game.click(3), { buttons: MEETING, line: STORY.dots, picture: 6 }, 'after ぽてむが…');
-}
-
-// Talks, boiling and stirring, with their pictures failing halfway through.
-async function cooking(t) {
-    const game = await t.open();
-    const { line: greeting } = await reach.meeting(game);
-    game.site.set(STORY.talkPictures, respond.truncated(1));
-    const talk = await expectError(game, 1, { reason: 'pixel rows cut short' }, 'at a talk');
-    game.expect(talk.closed, { buttons: MEETING, line: greeting, picture: 1 }, 'after the failed talk');
-    game.site.mend(STORY.talkPictures);
-    // The failed talk wasn't counted: after 19 more the offer to boil hasn't come.
-    await game.clickTimes(1, 19);
-    game.expect(await game.state(), { buttons: MEETING, line: STORY.talkLines }, 'after 19 more talks');
-    const shown = game.expect(await game.click(1), { buttons: [TALK, BOIL, null], line: STORY.talkLines }, 'after the 20th talk').picture;
-
-    game.site.set(7, respond.status(404));
-    const boil = await expectError(game, 2, { reason: '404 Not Found' }, 'at 煮る');
-    game.expect(boil.closed, { buttons: [TALK, BOIL, null], line: STORY.dots, picture: shown }, 'after the failed 煮る');
-    game.site.mend(7);
-    game.expect(await game.click(2), { buttons: [TALK, BOIL, null], line: STORY.dots, picture: 7 }, 'boiling');
-    await game.clickTimes(2, 19);
-    game.site.set(8, respond.stallInBody(8));
-    const cooked = await expectError(game, 2, { reason: 'timed out', stalls: true }, 'at the 20th stir');
-    game.expect(cooked.closed, { buttons: [TALK, BOIL, null], line: 'ぐつぐつ', picture: 7 }, 'after the failed 20th stir');
-    game.site.mend(8);
-    // That was the 20th stir: the 21st doesn't cook it either.
-    game.expect(await game.click(2), { buttons: [TALK, BOIL, null], line: 'ぐつぐつ', picture: 7 }, 'the 21st stir');
-}
-
-// Eating, with each of its two pictures failing once.
-async function eating(t) {
-    const game = await t.open();
-    await reach.cooked(game);
-    game.site.set(9, respond.status(404));
-    const bowl = await expectError(game, 2, { reason: '404 Not Found' }, 'at たべる');
-    game.expect(bowl.closed, { buttons: [TALK, EAT, null], line: STORY.blank, picture: 8 }, 'after the failed たべる');
-    game.site.mend(9);
-
-    game.site.set(10, respond.truncated(10));
-    await game.click(2);
-    await game.notice('ごちそうさま');
-    await game.wait('box');
-    const late = await expectErrorOpen(game, 10, 'pixel rows cut short');
-    game.expect(late, { buttons: [TALK, EAT, null], line: STORY.blank, picture: 9 }, 'after the failed empty bowl');
-    game.site.mend(10);
-    // Still cooked: eating runs again.
-    await game.click(2);
-    await game.notice('ごちそうさま');
-    game.expect(await game.state(), { buttons: [null, null, null], line: STORY.blank, picture: 10 }, 'eaten at last');
-    game.expect(await game.menu(1), { buttons: [null, null, EATEN_FAREWELL] }, 'the farewell');
-}
-
 // The page's strings for the module are its own allocations: where there is no memory for
 // one, the failure still ends in the error box, naming the file as the story does, untitled.
 async function noMemory(t) {
@@ -217,20 +121,8 @@ async function noMemory(t) {
     t.how('no memory for the page\'s strings', 'the runtime\'s _malloc replaced in the page, a dropped connection');
 }
 
-// The error box already open for picture `number`: checks it and closes it.
-async function expectErrorOpen(game, number, reason) {
-    const seen = await game.state();
-    assert.equal(seen.box?.kind, 'error');
-    assert.equal(seen.box.text, `Cannot show the picture "${game.site.pictureUrl(number)}": ${reason}.`);
-    return game.closeBox();
-}
-
 export default [
     { name: 'picture placement', run: placement },
     { name: 'hostile pictures over HTTP', run: hostile, timeout: 240000 },
-    { name: 'failures: the call, a touch and the alarm', run: meeting },
-    { name: 'failures: the aftermath', run: aftermath },
-    { name: 'failures: talking, boiling and stirring', run: cooking },
-    { name: 'failures: eating', run: eating },
     { name: 'failures: no memory for the page\'s strings', run: noMemory },
 ];

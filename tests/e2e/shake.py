@@ -288,6 +288,9 @@ def lost_steps(places):
 
 
 RUNS, TOUCHES, SCALES = 10, 20, (1, 1.5)
+# A touch too slow to measure is made up for by another, this many at most a run: the alarm
+# comes only at the 30th.
+SPARE_TOUCHES = 5
 
 
 def touching_by_hand(desktop, binary, pictures):
@@ -296,7 +299,7 @@ def touching_by_hand(desktop, binary, pictures):
     density, every touch clicked as a hand clicks, the pointer brought onto さわる and then
     pressed. The button lights up, goes down and up, and the window's focus moves to it on
     the first touch: drawings of the program's own, outside its frames."""
-    faults, unmeasured = [], []
+    faults, unmeasured, short_runs = [], [], []
     began = time.monotonic()
     for scale in SCALES:
         held, lost = [], 0
@@ -305,8 +308,10 @@ def touching_by_hand(desktop, binary, pictures):
             rng = random.Random(f"{scale} {run}")
             with calling(desktop, binary, pictures, scale) as window:
                 with ScreenEdge(window) as edge:
-                    for touch in range(TOUCHES):
-                        where = f"scale {scale}, run {run + 1}, touch {touch + 1}"
+                    made = measured = 0
+                    while measured < TOUCHES and made < TOUCHES + SPARE_TOUCHES:
+                        made += 1
+                        where = f"scale {scale}, run {run + 1}, touch {made}"
                         start = len(edge.states)
                         window.click_as_a_hand(*BUTTON2, rng)
                         states = edge.shake_since(start)
@@ -316,6 +321,7 @@ def touching_by_hand(desktop, binary, pictures):
                             unmeasured.append(f"{where}: "
                                               f"{str(error).removeprefix(TOO_SLOW + ': ')}")
                             continue
+                        measured += 1
                         places = [place for place, _ in holds]
                         missing = lost_steps(places)
                         if missing is None:
@@ -330,6 +336,8 @@ def touching_by_hand(desktop, binary, pictures):
                             faults.append(f"{where}: held for at least "
                                           f"{[ms for _, ms in holds]} ms, not {HOLD_MS}")
                         held += [ms for _, ms in holds]
+                    if measured < TOUCHES:
+                        short_runs.append(f"scale {scale}, run {run + 1}")
                 desktop.click_close_button(window.window)
                 code = window.program.wait_closed()
                 assert code == 0, f"closed by its close box, the program ended with {code}"
@@ -341,8 +349,12 @@ def touching_by_hand(desktop, binary, pictures):
         raise AssertionError(f"{len(faults)} touches went wrong on the screen:\n" +
                              "\n".join(faults))
     if unmeasured:
+        print(f"{len(unmeasured)} touches too slow to measure, each made up for by another "
+              "while the run had spare ones:\n" + "\n".join(unmeasured))
+    if short_runs:
         raise TooSlowToMeasure(f"{TOO_SLOW}: the sampler fell behind the screen in "
-                               f"{len(unmeasured)} touches:\n" + "\n".join(unmeasured))
+                               f"{len(unmeasured)} touches, and {', '.join(short_runs)} had "
+                               f"fewer than {TOUCHES} measured in {TOUCHES + SPARE_TOUCHES}")
 
 
 def touching(desktop, binary, pictures):

@@ -3,11 +3,11 @@
 
 import os
 import subprocess
-import sys
 
 from winharness import BUTTON1, BUTTON2, BUTTON3, IMAGE1, MESLABEL, WineDesktop, WinGame
 from game import CLIENT_SIZE, PICTURE_RECT, TITLE, WHITE, run_script, step
 from processes import wait_for
+from timing import Sampler, check_holds, measured
 from story import (BLANK, BOIL, CALL, DOTS, GREETINGS, REACTIONS, START_LINE, STATES, TALK,
                    TALK_LINES, TOUCH, farewell)
 
@@ -317,23 +317,18 @@ def shake(desktop, game):
     x, y, width, height = game.control(IMAGE1, state)["rect"]
     left = state["window"]["client"][0]
     row = y + height // 2
-    sampler = subprocess.Popen(
-        [sys.executable, os.path.join(os.path.dirname(__file__), "..", "..", "e2e",
-                                      "shake_sampler.py"), desktop.name, str(left),
-         str(row), "60", "6"], stdout=subprocess.PIPE, text=True)
-    assert sampler.stdout.readline().strip().split()[2] == str(x)
-    assert sampler.stdout.readline().strip() == "ready"
+    home = x - left
+
+    def touch():
+        sampler = Sampler(subprocess.Popen, desktop.name, left, row, 60)
+        assert sampler.changes[0][2] == home, f"the picture's edge is at {sampler.changes[0]}"
+        game.press(2)
+        changes, gap = sampler.stop_when(lambda edges: 16 in edges and edges[-1] == home)
+        return check_holds(changes, [24, 16, 24], 40, 120, gap)
+
     step("three shakes reach the screen, each for its pause")
-    game.press(2)
-    changes = []
-    for line in sampler.stdout:
-        before, after, edge = line.split()
-        changes.append((float(before), float(after), int(edge) - left))
-    sampler.wait()
-    positions = [edge for _, _, edge in changes]
-    assert positions[:4] == [24, 16, 24, 32], f"the picture's edge went {changes}"
-    for (start, _, edge), (end, _, _) in zip(changes, changes[1:4]):
-        assert end - start >= 35, f"left {edge} lasted {end - start:.1f} ms: {changes}"
+    held = measured(touch)
+    print(f"the shake's steps were on the screen for at least {[round(ms) for ms in held]} ms")
     game.expect(picture=2)
     step("clicks queued during a shake run afterwards, in order")
     game.click(BUTTON2)

@@ -35,6 +35,20 @@ for s in 16 24 32 48 64 128 256; do
         "PNG24:$icons/${s}x$s/apps/net.potemu.Potemu.png"
 done
 
+# The web app's own sizes: 180 for the Home Screen of iOS, 192 and 512 for the manifest, and
+# a maskable 512 whose drawing keeps to the inner three quarters, inside the circle that a
+# launcher's mask may cut from it.
+web="$root/packaging/web/icons"
+mkdir -p "$web"
+for s in 180 192 512; do
+    rsvg-convert -w "$s" -h "$s" "$here/icon.svg" -o "$tmp/i.png"
+    convert "$tmp/i.png" -background white -alpha remove -alpha off -strip \
+        -define png:exclude-chunks=date,time "PNG24:$web/${s}x$s.png"
+done
+rsvg-convert -w 384 -h 384 "$here/icon.svg" -o "$tmp/i.png"
+convert "$tmp/i.png" -background white -alpha remove -alpha off -gravity center -extent 512x512 \
+    -strip -define png:exclude-chunks=date,time "PNG24:$web/maskable-512x512.png"
+
 mkdir -p "$root/packaging/windows"
 rsvg-convert -w 64 -h 64 "$here/icon.svg" -o "$tmp/i.png"
 convert "$tmp/i.png" -background white -alpha remove -alpha off \

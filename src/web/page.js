@@ -463,3 +463,15 @@ Module.onAbort = (what) => {
     console.error('proj_potemu stopped:', what);
     Potemu.stopped();
 };
+
+// A visitor without a network still plays: a worker of the site's own keeps its files. It is
+// registered once the page has loaded, so that its downloads don't hold up the start.
+if ('serviceWorker' in navigator) {
+    const keepCopy = () => navigator.serviceWorker.register('sw.js').catch((error) => {
+        console.warn('proj_potemu: no copy kept to play offline:', error.message);
+    });
+    if (document.readyState === 'complete')
+        keepCopy();
+    else
+        window.addEventListener('load', keepCopy, { once: true });
+}

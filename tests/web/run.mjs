@@ -7,15 +7,16 @@ import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { missingBinaries } from './lib/engines.mjs';
 import { Runner } from './lib/runner.mjs';
-import { TestServer } from './lib/server.mjs';
+import { TestServer, respond } from './lib/server.mjs';
 import boxes from './scenarios/boxes.mjs';
 import devices from './scenarios/devices.mjs';
 import input from './scenarios/input.mjs';
+import offline from './scenarios/offline.mjs';
 import pictures from './scenarios/pictures.mjs';
 import story from './scenarios/story.mjs';
 
 const SKIPPED = 77;
-const SCENARIOS = [...story, ...boxes, ...input, ...pictures, ...devices];
+const SCENARIOS = [...story, ...boxes, ...input, ...pictures, ...devices, ...offline];
 
 // Whether the engine's own Enter and Space on a focused button click it, in a page of our
 // own, outside and inside a modal dialog.
@@ -73,6 +74,15 @@ async function main() {
     const tmp = fs.mkdtempSync(path.join(os.tmpdir(), `potemu-web-${engine}-`));
     console.log(`engine ${engine}, site ${site}, temporary folder ${tmp}`);
     const server = await new TestServer(site, { instrument: engine === 'webkit' }).start();
+    // Each visit here is the network's alone: the site's worker gets a stand-in that keeps no
+    // copy, since a copy's downloads would come beside the scenario's own requests.
+    // offline.mjs serves the site's own.
+    const siteOf = server.site.bind(server);
+    server.site = name => {
+        const one = siteOf(name);
+        one.files.set('sw.js', respond.bytes(Buffer.from('// keeps nothing'), 'text/javascript'));
+        return one;
+    };
     const runner = new Runner({ engine, server, tmp, only: values.only ? new RegExp(values.only) : null });
     let counts;
     try {

@@ -7,8 +7,9 @@ import { MEETING, STORY, canvasPixels, expectCentred, reach } from './common.mjs
 
 const TIMEOUT_MS = 10000;
 
-// What a talk's picture gets, and the reason the box must give.
-const HOSTILE = [
+// What a talk's picture gets, and the reason the box must give. Where the network itself
+// fails, a page that the site's worker controls shows the worker's copy instead (offline.mjs).
+export const HOSTILE = [
     { name: '404', responder: () => respond.status(404), reason: '404 Not Found' },
     { name: '500', responder: () => respond.status(500), reason: '500 Internal Server Error' },
     { name: 'an HTML page as .bmp', responder: () => respond.html(), reason: /^not a bitmap/ },
@@ -17,12 +18,12 @@ const HOSTILE = [
     { name: 'over the cap by Content-Length', responder: () => respond.declaredTooLarge(), reason: 'file too large' },
     { name: 'over the cap in a chunked stream', responder: () => respond.streamTooLarge(), reason: 'file too large' },
     { name: 'stalled before its headers', responder: () => respond.stallBeforeHeaders(), reason: 'timed out', stalls: true },
-    { name: 'a dropped connection', responder: () => respond.reset(), reason: /\S/ },
+    { name: 'a dropped connection', responder: () => respond.reset(), reason: /\S/, networkFails: true },
     { name: 'stalled in its body', responder: () => respond.stallInBody(2), reason: 'timed out', stalls: true },
 ];
 
 // Clicks, expects one error box for the picture fetched last, closes it.
-async function expectError(game, button, { reason, stalls } = {}, what = '') {
+export async function expectError(game, button, { reason, stalls } = {}, what = '') {
     const fetched = game.site.pictureRequests().length;
     const started = Date.now();
     await game.page.click(`#Button${button}`);

@@ -26,7 +26,6 @@ SAMPLER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "shake_sample
 # round trips to the X server, a few ms each on Xwayland, at both of its ends.
 TOLERANCE_MS = 8
 
-
 # How every timing check that can't tell begins its message.
 TOO_SLOW = "the machine was too slow to measure"
 

@@ -203,10 +203,11 @@ async function calls(visit) {
     for (let i = 0; i < Calls; ++i) {
         const page = await visit('/site/');
         await page.waitForFunction(() => 'started' in window.__moments, { timeout: 20000 });
-        times.push(await page.evaluate(() => new Promise((resolveTime) => {
+        times.push(await page.evaluate(() => new Promise((resolveTime, reject) => {
             const start = performance.now();
             new MutationObserver(() => resolveTime(performance.now() - start))
                 .observe(document.getElementById('Image1'), { attributes: true, attributeFilter: ['aria-label'] });
+            setTimeout(() => reject(new Error('the call showed no picture within 10 s')), 10000);
             document.getElementById('Button3').click();
         })));
     }

@@ -5,7 +5,6 @@ steps and pass/fail report of a test script."""
 import os
 import shutil
 import struct
-import subprocess
 import sys
 import tempfile
 import traceback
@@ -142,10 +141,11 @@ class Started:
     def wait_closed(self, timeout=None):
         """The exit code, once the process has ended of itself."""
         timeout = self.closing_time if timeout is None else timeout
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise AssertionError(f"the program was still running {timeout} s later") from None
+        # Polled, so that this process goes on answering the accessibility bus meanwhile: the
+        # program's exit may wait on the bus, and the bus on us.
+        wait_for(lambda: self.process.poll() is not None, timeout,
+                 "the program to end of itself")
+        return self.process.returncode
 
     def remove(self):
         if self.process is not None and self.process.poll() is None:
@@ -172,8 +172,12 @@ class Program(Started):
         else:
             shutil.copytree(pictures or os.path.join(SOURCE_DIR, "files"), self.files)
         self.binary = binary
-        self.process = session.start([binary], cwd=self.scratch,
-                                     env=dict(session.env, **(env or {})))
+        env = dict(session.env, **(env or {}))
+        if "ASAN_OPTIONS" in env:
+            # A leak's stack followed through Qt's frames, which keep no frame pointers: the
+            # suppressions name Qt's functions.
+            env["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
+        self.process = session.start([binary], cwd=self.scratch, env=env)
 
     def wait(self, timeout=10):
         return self.process.wait(timeout)

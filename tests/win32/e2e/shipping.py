@@ -311,6 +311,8 @@ SCENARIOS = {"zip": portable_zip, "installer": installer}
 
 def main(wine_dir, build_dir, inspector, scenario):
     with WineDesktop(wine_dir) as desktop:
+        # Whatever a window scenario before left in the shared prefix's registry.
+        desktop.settle_registry()
         SCENARIOS[scenario](desktop, build_dir, inspector)
 
 

@@ -42,6 +42,14 @@ def check_layout(game, scale=1.0, shown=(BUTTON3,)):
     assert label[:2] == (round(8 * scale), round(216 * scale)), f"the label is at {label}"
 
 
+def presses(game, button, count):
+    """Clicks a button `count` times without waiting in between, then makes sure that every
+    click was handled: queued touches take their shakes' pauses before the barrier's press."""
+    for _ in range(count):
+        game.press(button)
+    game.barrier(patience=10 + count * 0.5)
+
+
 def call(game):
     game.press(3)
     return game.expect(buttons=(TALK, TOUCH, None), line=GREETINGS, picture=1,
@@ -148,9 +156,24 @@ def keyboard(desktop, game):
     desktop.key("Escape")
     game.barrier()
     game.expect(line=line, focused=2)
-    step("Enter on Button2 touches")
-    desktop.key("Return")
-    game.expect(picture=2, focused=2, what="a touch")
+    step("Enter on Button2 touches: it loads picture 02 over the talk's picture")
+    # The talk drew picture 02 itself one time in three; then the touch can't be told from
+    # nothing, and another talk with Space on Button1 draws again.
+    for _ in range(15):
+        before = game.snapshot()["description"]
+        desktop.key("Return")
+        game.barrier()
+        seen = game.expect(picture=2, focused=2, what="a touch")
+        if seen["description"] != before:
+            break
+        desktop.key("shift+Tab")
+        game.expect(focused=1)
+        desktop.key("space")
+        game.barrier()
+        desktop.key("Tab")
+        game.expect(focused=2)
+    else:
+        raise AssertionError("Enter on Button2 never loaded picture 02 over another picture")
     for close in ("Return", "Escape"):
         step(f"Tab to Button2: the focus comes back to it after a box closed by {close}")
         desktop.key("Tab")
@@ -166,18 +189,21 @@ def keyboard(desktop, game):
 
 def talk_path(desktop, game):
     call(game)
-    for talk in range(1, 21):
-        game.press(1)
-        if talk < 20:
-            game.expect(line=TALK_LINES, picture={1, 2, 3}, buttons=(TALK, TOUCH, None))
+    step("19 talks keep her talking")
+    presses(game, 1, 19)
+    game.expect(line=TALK_LINES, picture={1, 2, 3}, buttons=(TALK, TOUCH, None), boxes=(),
+                what="19 talks")
     step("the 20th talk offers to boil")
-    game.expect(buttons=(TALK, BOIL, None))
+    game.press(1)
+    game.expect(**STATES[5], what="煮る offered")
     game.press(2)
     game.expect(**STATES[6], what="boiling")
-    # Queued in order; the notice after the 20th shows that none was lost.
-    for stir in range(1, 21):
-        game.press(2)
+    step("19 stirs: still boiling, no notice")
+    presses(game, 2, 19)
+    game.expect(buttons=(TALK, BOIL, None), line="ぐつぐつ", picture=7, boxes=(),
+                what="19 stirs")
     step("the 20th stir: the notice, with the window as the handler left it")
+    game.press(2)
     box = game.box(APP_TITLE)
     assert flat(game.box_text(box)) == "たべごろだね"
     assert not any(c["class"].lower() == "static" and not c["text"] for c in box["controls"]), \
@@ -201,11 +227,12 @@ def talk_path(desktop, game):
 
 def touch_path(desktop, game):
     call(game)
-    for touch in range(1, 31):
-        game.press(2)
-        if touch < 30:
-            game.expect(picture=2, line=GREETINGS | REACTIONS, buttons=(TALK, TOUCH, None))
+    step("29 touches: no alarm yet")
+    presses(game, 2, 29)
+    game.expect(picture=2, line=GREETINGS | REACTIONS, buttons=(TALK, TOUCH, None), boxes=(),
+                what="29 touches")
     step("the 30th touch: the alarm's notice over the window as it stands")
+    game.press(2)
     box = game.box(APP_TITLE)
     assert flat(game.box_text(box)) == "たいへん！", game.box_text(box)
     desktop.key("Return")
@@ -214,7 +241,8 @@ def touch_path(desktop, game):
     game.press(3)
     game.expect(**STATES[3])
     game.press(3)
-    game.expect(**STATES[4], focused={1, 2, "window"})
+    # Button3 had the focus from its click, and was hidden: the focus went to the window.
+    game.expect(**STATES[4], focused="window")
     step("in silence a touch only shakes the picture")
     game.press(2)
     game.barrier()
@@ -330,11 +358,20 @@ def shake(desktop, game):
     held = measured(touch)
     print(f"the shake's steps were on the screen for at least {[round(ms) for ms in held]} ms")
     game.expect(picture=2)
-    step("clicks queued during a shake run afterwards, in order")
-    game.click(BUTTON2)
-    game.click_menu(1)
-    box = game.box("情報")
-    game.expect(picture=2, what="the touch done before the credits")
+    step("19 talks")
+    presses(game, 1, 19)
+    game.expect(buttons=(TALK, TOUCH, None), line=TALK_LINES, boxes=(), what="19 talks")
+    step("clicks queued during a shake run afterwards, in order: the 20th talk, the credits")
+    # Each one in the order clicked: a talk before the touch would have made the touch a
+    # boiling, the credits before the talk would have dropped it, and the talk is the 20th.
+    state = game.state()
+    clicks = [game.control(BUTTON2, state)["rect"], game.control(BUTTON1, state)["rect"],
+              game.menu_items(state)[1]]
+    for rect in clicks:
+        game.click_rect(rect)
+    game.box("情報")
+    game.expect(buttons=(TALK, BOIL, None), line=TALK_LINES, picture={1, 2, 3},
+                boxes=("情報",), what="the touch and the 20th talk done before the credits")
     desktop.key("Return")
     game.wait_no_box()
 
@@ -463,6 +500,22 @@ def check_layout_at(game, state):
         assert place == LAYOUT[number], f"control {number} is at {place}"
 
 
+def close_as_player(desktop, game, managed):
+    """A scenario that left the window open ends as a player ends the program, by Alt+F4,
+    and the program's exit code is 0: a crash on the way out fails it. In Wine's own desktop
+    the window manager doesn't see the window become active, the inspector does."""
+    if game.process.poll() is None:
+        step("Alt+F4 ends the program, exit code 0")
+        assert not game.state()["boxes"], "a box is still open at the end"
+        if managed:
+            game.wait_active()
+        else:
+            wait_for(lambda: game.state()["active"] == "window", 10, "the window to be active")
+        desktop.key("alt+F4")
+    code = game.wait_closed()
+    assert code == 0, f"exit code {code}"
+
+
 SCENARIOS = {
     "start": start, "boxes": boxes, "keyboard": keyboard, "talk_path": talk_path,
     "touch_path": touch_path, "closing": closing, "closing_keys": closing_keys,
@@ -485,27 +538,17 @@ LOCALES = {"access_keys_ja": "ja_JP.UTF-8"}
 def main(wine_dir, program, inspector, scenario):
     env = {"LC_ALL": LOCALES.get(scenario, "C.UTF-8")}
     with WineDesktop(wine_dir) as desktop:
-        registry = []
-        if scenario == "dense":
-            registry = [r"HKCU\Control Panel\Desktop", "LogPixels"]
-            desktop.reg("add", registry[0], "/v", registry[1], "/t", "REG_DWORD", "/d", "144",
-                        "/f")
-        elif scenario in VIRTUAL_DESKTOP:
-            registry = [r"HKCU\Software\Wine\Explorer", "Desktop"]
-            desktop.reg("add", registry[0], "/v", "Desktop", "/d", "Default", "/f")
-            desktop.reg("add", registry[0] + r"\Desktops", "/v", "Default", "/d", "1024x768",
-                        "/f")
-        try:
-            command = None
-            if scenario in START_REQUESTS:
-                command = lambda exe: ["start", "/wait", START_REQUESTS[scenario],  # noqa: E731
-                                       "Z:" + exe.replace("/", "\\")]
-            with WinGame(desktop, program, inspector, env=env, command=command,
-                         wait_active=scenario not in VIRTUAL_DESKTOP) as game:
-                SCENARIOS[scenario](desktop, game)
-        finally:
-            if registry:
-                desktop.reg("delete", registry[0], "/v", registry[1], "/f")
+        # Set at the start: a scenario ended by a timeout restores nothing.
+        desktop.settle_registry(dpi=144 if scenario == "dense" else 96,
+                                virtual_desktop=scenario in VIRTUAL_DESKTOP)
+        command = None
+        if scenario in START_REQUESTS:
+            command = lambda exe: ["start", "/wait", START_REQUESTS[scenario],  # noqa: E731
+                                   "Z:" + exe.replace("/", "\\")]
+        with WinGame(desktop, program, inspector, env=env, command=command,
+                     wait_active=scenario not in VIRTUAL_DESKTOP) as game:
+            SCENARIOS[scenario](desktop, game)
+            close_as_player(desktop, game, managed=scenario not in VIRTUAL_DESKTOP)
 
 
 if __name__ == "__main__":

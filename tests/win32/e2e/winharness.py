@@ -5,6 +5,7 @@ visibility, focus, the menu and the boxes through the Win32 API."""
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -39,6 +40,23 @@ class WineDesktop(Session):
         """Starts a Windows program in the prefix."""
         return self.start([WINE_RUN, self.wine_dir] + list(args),
                           env=dict(self.env, **(env or {})), **kwargs)
+
+    def settle_registry(self, dpi=96, virtual_desktop=False):
+        """Sets what a scenario may change in the prefix's registry, whatever an earlier one
+        left there: the screen's density, and whether programs run in Wine's own desktop."""
+        lines = ["REGEDIT4", "", r"[HKEY_CURRENT_USER\Control Panel\Desktop]",
+                 f'"LogPixels"=dword:{dpi:08x}', "",
+                 r"[HKEY_CURRENT_USER\Software\Wine\Explorer]",
+                 '"Desktop"="Default"' if virtual_desktop else '"Desktop"=-', ""]
+        if virtual_desktop:
+            lines += [r"[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]",
+                      '"Default"="1024x768"', ""]
+        with tempfile.NamedTemporaryFile("w", suffix=".reg", delete=False) as file:
+            file.write("\r\n".join(lines))
+        try:
+            self.reg("import", "Z:" + file.name.replace("/", "\\"))
+        finally:
+            os.remove(file.name)
 
     def reg(self, *args):
         """Runs reg.exe in the prefix and waits for it."""
@@ -111,7 +129,9 @@ class WinGame(Started):
         if callable(command):
             command = command(self.exe)
         self.process = desktop.wine(command or [self.exe], env=self.env, cwd=cwd or folder)
-        self.inspector = Inspector(desktop, inspector)
+        # An inspector already running may serve game after game: it finds the window anew.
+        self.own_inspector = not isinstance(inspector, Inspector)
+        self.inspector = Inspector(desktop, inspector) if self.own_inspector else inspector
         try:
             self.window = wait_for(lambda: desktop.windows_titled(TITLE), 30,
                                    f"a window titled {TITLE!r}")[0]
@@ -129,7 +149,15 @@ class WinGame(Started):
                  and self.state()["active"] == "window", 10, "the window to be active")
 
     def remove(self):
-        self.inspector.close()
+        # The program runs below Wine's loader, in the group the loader leads: a game ended
+        # by a failure goes whole, or an inspector that outlives it would find its window.
+        if self.process.poll() is None:
+            try:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        if self.own_inspector:
+            self.inspector.close()
         super().remove()
 
     # --- reading -----------------------------------------------------------------------
@@ -257,14 +285,17 @@ class WinGame(Started):
         may not."""
         self.click_rect(self.menu_items()[index])
 
-    def barrier(self):
+    def barrier(self, patience=1):
         """Waits until earlier input was handled, and changes nothing: the game enters menu
         mode for a press on its menu bar only after it, and a release away from the menu
         leaves it unchosen. Where that input opened a box, the box shows it instead.
 
         A click, as openbox holds each click until it has seen it and lets keys pass
         meanwhile. Not the credits' box, as on Linux: it would move a focus parked on the
-        window to the first button."""
+        window to the first button.
+
+        `patience` is how long, in seconds, the first press may wait behind the input
+        queued before it."""
         state = self.state()
         if state["window"] is None:
             return
@@ -286,7 +317,8 @@ class WinGame(Started):
             desktop.move(x + width // 2, y + height // 2)
             desktop.button(True)
             try:
-                state = wait_for(handled, 1, "the game to take a press on its menu bar")
+                state = wait_for(handled, patience if attempt == 0 else 1,
+                                 "the game to take a press on its menu bar")
                 break
             except AssertionError:
                 state = None

@@ -1,5 +1,5 @@
 """A dense display (QT_SCALE_FACTOR=1.5): the whole layout scales, the window's frame
-included, and after a touch's shake the picture rests at its scaled place."""
+included, and after a shake the picture rests at its scaled place, not at an unscaled 32."""
 
 from harness import CLIENT_SIZE, PICTURE_RECT, WHITE
 from story import GREETINGS, REACTIONS, Story, run, step
@@ -24,7 +24,8 @@ def check_layout(game, shown):
 
 
 def check_picture_place(game, number):
-    """On the screen the picture fills exactly its scaled rectangle, at 48 device pixels."""
+    """On the screen the picture fills exactly its scaled rectangle, at 48 device pixels:
+    after a shake too, where an unscaled 32 would leave it 16 px off its place."""
     assert game.picture_shown() == number, f"the picture area shows {game.picture_shown()}"
     left, top, width, height = game.picture_rect()
     origin = game.client_origin()
@@ -53,7 +54,7 @@ def test(desktop, binary):
         story.call()
         check_layout(game, shown=[1, 2])
         check_picture_place(game, 1)
-        step("after a touch the picture rests at its scaled place")
+        step("after a shake the picture rests at its scaled place")
         story.presses(2, 1)
         story.expect(1, line=GREETINGS | REACTIONS, picture=2)
         check_picture_place(game, 2)

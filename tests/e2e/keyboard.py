@@ -1,7 +1,7 @@
 """The keyboard alone: Tab and Shift+Tab move among the visible buttons in tab order,
 Enter and Space press the focused one; the alarm hides the focused touch button and, once
-its notice is closed, the focus is on Button3; in the eaten state no button has the focus
-and Enter does nothing."""
+its notice is closed, the focus is on Button3; in the eaten state, where every button is
+hidden, none keeps the focus, not even after Enter."""
 
 from story import BLANK, TALK_LINES, Story, farewell, run, step
 
@@ -57,8 +57,11 @@ def test(desktop, binary):
         desktop.key("Return")
         close_notice(story, "ごちそうさま")
         story.expect(8, focused=None)
-        step("in the eaten state Enter does nothing")
+        step("in the eaten state no hidden button keeps the focus, not even after Enter")
+        # No handler changes anything here; what matters is that the focus went nowhere.
         desktop.key("Return")
+        story.barrier()
+        story.expect(8, focused=None)
         story.quit_menu()
         story.expect(picture=10, **farewell("みんなぽてむをたべよう！", BLANK))
 

@@ -3,30 +3,84 @@ that the accessibility bus brings in meanwhile waits for the handler to end, as 
 would: the credits box opens with the touch's picture back in its place, not in the middle
 of the shake, and a button pressed while the credits are open answers once they close."""
 
-from types import SimpleNamespace
+from gi.repository import Gio, GLib
 
-from processes import wait_for
+from harness import WHITE, wait_for
 from story import Story, run, step
 from weston import AccessibleGame
 
+# A touch's picture at the shake's first step: the area's left edge, 32, moves to 24 and 16.
+SHAKEN = (28, 100)
+TOUCHES, OVERLAPS = 15, 5
 
-def choose(story, caption):
-    """The menu item's action, the way the weston test sends it: with no reply awaited."""
-    AccessibleGame.choose(SimpleNamespace(parts=story.game.parts, a11y_bus=story.bus), caption)
+
+class CreditsCall:
+    """The credits item's action, the way the weston test sends it: with no reply awaited.
+    The item is found beforehand, as a call to find it would wait for the running handler."""
+
+    def __init__(self, story):
+        self.bus = AccessibleGame._a11y_bus(story.desktop)
+        item = next(item for item in story.game.parts()["menu"]
+                    if item.name.startswith("ちょさくけん"))
+        self.name, self.path = item.app.bus_name, item.path
+
+    def send(self):
+        message = Gio.DBusMessage.new_method_call(self.name, self.path, "org.a11y.atspi.Action",
+                                                  "DoAction")
+        message.set_body(GLib.Variant("(i)", (0,)))
+        message.set_flags(Gio.DBusMessageFlags.NO_REPLY_EXPECTED)
+        self.bus.send_message(message, Gio.DBusSendMessageFlags.NONE)
+        self.bus.flush_sync(None)
+
+
+def shaken_place(story):
+    """Where, in the window's own contents, the picture shows only while it shakes: found
+    beforehand, as the accessibility tree answers only once the handler is done."""
+    game = story.game
+    left, top = game.client_origin()
+    x, y = game.desktop.root_position(game.window)
+    return left - x + SHAKEN[0], top - y + SHAKEN[1]
+
+
+def shaken(story, place):
+    colour = story.desktop.uniform_colour(*place, 1, 1, window=story.game.window)
+    return colour not in (None, WHITE)
 
 
 def test(desktop, binary):
     with Story(desktop, binary) as story:
-        story.bus = AccessibleGame._a11y_bus(desktop)
         story.call()
-        for number in range(1, 6):
+        credits = CreditsCall(story)
+        place = shaken_place(story)
+        x, y, width, height = story.game.extents(story.button(2))
+        overlaps = 0
+        for number in range(1, TOUCHES + 1):
             step(f"touch {number}, and the credits from the accessibility bus during its shake")
-            story.press(2)
-            choose(story, "ちょさくけん")
+            # Watched from the click on: the whole shake may pass while a click's wait ends.
+            desktop.move(x + width // 2, y + height // 2)
+            desktop.button(True)
+            desktop.button(False)
+            # The shake has begun, so the touch's handler runs when the credits call goes out.
+            wait_for(lambda: shaken(story, place), 10,
+                     lambda: f"touch {number}'s shake to begin; the line reads "
+                             f"{story.game.snapshot()['line']!r}")
+            credits.send()
+            # Still shaking once the call is out: the call came in during the handler.
+            overlapped = shaken(story, place)
+            overlaps += overlapped
             story.game.box("情報")
             story.expect(picture=2, boxes=("情報",))
             story.game.box("情報").press_ok()
             story.expect(picture=2)
+            # The next touch's click would only give the activation back.
+            wait_for(lambda: desktop.active_window() == story.game.window.id, 10,
+                     "the window to be active again after the credits")
+            if overlaps == OVERLAPS:
+                break
+        assert overlaps == OVERLAPS, \
+            f"the credits call came in during only {overlaps} of {number} shakes, not " \
+            f"{OVERLAPS}: a call after the shake proves nothing"
+        print(f"the credits call came in during {overlaps} of {number} shakes")
 
     with Story(desktop, binary) as story:
         step("the call button pressed from the accessibility bus while the credits are open")

@@ -1,5 +1,5 @@
 // The browser scenarios for the web build, in one engine:
-//   node run.mjs --engine chromium|firefox|webkit --site build-web/site [--only REGEX]
+//   node run.mjs --engine chromium|firefox|webkit --site build-web/site [--only REGEX] [--kind e2e|timing]
 // Exits 77 when the engine isn't installed, 1 when a scenario fails.
 import fs from 'node:fs';
 import os from 'node:os';
@@ -13,10 +13,13 @@ import devices from './scenarios/devices.mjs';
 import input from './scenarios/input.mjs';
 import offline from './scenarios/offline.mjs';
 import pictures from './scenarios/pictures.mjs';
+import policy from './scenarios/policy.mjs';
 import story from './scenarios/story.mjs';
+import timing from './scenarios/timing.mjs';
 
 const SKIPPED = 77;
-const SCENARIOS = [...story, ...boxes, ...input, ...pictures, ...devices, ...offline];
+// A scenario's kind is e2e but where it says otherwise; a run takes one kind.
+const SCENARIOS = [...story, ...boxes, ...input, ...pictures, ...devices, ...policy, ...timing, ...offline];
 
 // Whether the engine's own Enter and Space on a focused button click it, in a page of our
 // own, outside and inside a modal dialog.
@@ -54,7 +57,7 @@ async function probeKeys(runner, server) {
 
 async function main() {
     const { values } = parseArgs({ options: {
-        engine: { type: 'string' }, site: { type: 'string' }, only: { type: 'string' }, keep: { type: 'boolean' },
+        engine: { type: 'string' }, site: { type: 'string' }, only: { type: 'string' }, kind: { type: 'string', default: 'e2e' }, keep: { type: 'boolean' },
     } });
     const engine = values.engine;
     if (!['chromium', 'firefox', 'webkit'].includes(engine)) {
@@ -83,7 +86,7 @@ async function main() {
         one.files.set('sw.js', respond.bytes(Buffer.from('// keeps nothing'), 'text/javascript'));
         return one;
     };
-    const runner = new Runner({ engine, server, tmp, only: values.only ? new RegExp(values.only) : null });
+    const runner = new Runner({ engine, server, tmp, only: values.only ? new RegExp(values.only) : null, kind: values.kind });
     let counts;
     try {
         runner.keys = await probeKeys(runner, server);

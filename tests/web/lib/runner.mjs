@@ -8,6 +8,16 @@ import { Game } from './game.mjs';
 
 export class Skip extends Error {}
 
+// The page's security policy is part of the product: whatever it refuses fails the scenario.
+// Each refusal is said on the console, where every engine's page keeps it across reloads.
+export const POLICY_WATCH = `addEventListener('securitypolicyviolation', e => console.error('securitypolicyviolation: ' +
+    JSON.stringify({ directive: e.violatedDirective, blocked: e.blockedURI, at: e.sourceFile + ':' + e.lineNumber })));`;
+
+export async function policyViolations(page) {
+    const output = await page.consoleOutput().catch(() => []);
+    return output.filter(line => line.includes('securitypolicyviolation: ')).map(line => line.replace(/^.*?securitypolicyviolation: /, ''));
+}
+
 class Context {
     constructor(runner, scenario) {
         this.runner = runner;
@@ -28,6 +38,8 @@ class Context {
     async open({ lang = 'ja', mobile, name = this.scenario.name, load = true, delays = {}, files = {}, expectedErrors = [] } = {}) {
         const browser = await this.browser(lang);
         const page = await browser.newPage({ mobile });
+        // WebKit's pages get it from the test server, ahead of the page's own policy.
+        await page.page?.evaluateOnNewDocument(POLICY_WATCH);
         page.expectedErrors = expectedErrors;
         this.pages.push(page);
         const game = new Game(this, page, this.server.site(name));
@@ -71,8 +83,9 @@ class Context {
 }
 
 export class Runner {
-    constructor({ engine, server, tmp, only }) {
+    constructor({ engine, server, tmp, only, kind = 'e2e' }) {
         this.engine = engine;
+        this.kind = kind;
         this.server = server;
         this.tmp = tmp;
         this.only = only;
@@ -98,6 +111,8 @@ export class Runner {
         for (const scenario of scenarios) {
             if (this.only && !this.only.test(scenario.name))
                 continue;
+            if ((scenario.kind ?? 'e2e') !== this.kind)
+                continue;
             if (scenario.engines && !scenario.engines.includes(this.engine)) {
                 console.log(`skip ${scenario.name}: ${scenario.why}`);
                 this.record(scenario.name, '(whole scenario)', `skipped: ${scenario.why}`);
@@ -110,6 +125,10 @@ export class Runner {
             let failure = null;
             try {
                 await withTimeout(scenario.run(t), scenario.timeout ?? 150000, scenario.name);
+                for (const page of t.pages) {
+                    const refused = await policyViolations(page);
+                    assert.deepEqual(refused, [], 'the page broke its security policy (the directive and what it blocked)');
+                }
                 for (const page of t.pages) {
                     const errors = (await page.pageErrors()).filter(e => !page.expectedErrors.some(r => r.test(e)));
                     assert.deepEqual(errors, [], 'the page threw or logged errors');

@@ -4,6 +4,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { pictureBitmap, solidBitmap, PICTURE_COLOURS } from './bitmaps.mjs';
+import { POLICY_WATCH } from './runner.mjs';
 
 export const TYPES = {
     '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
@@ -19,6 +20,7 @@ const CAP = 32 * MiB;
 const CAPTURE = `<script>(() => {
   const seen = window.__testErrors = [];
   const said = window.__testConsole = [];
+  ${POLICY_WATCH}
   const text = value => value && value.stack ? String(value) + '\\n' + value.stack : String(value);
   addEventListener('error', e => { const line = 'pageerror: ' + text(e.error || e.message); seen.push(line); said.push(line); });
   addEventListener('unhandledrejection', e => { const line = 'unhandledrejection: ' + text(e.reason); seen.push(line); said.push(line); });

@@ -153,6 +153,14 @@ async function lighthouseRuns() {
 async function firstVisitPage(browser) {
     const page = await browser.newPage();
     const session = await page.createCDPSession();
+    // What the page threw or logged as an error, to say why a moment never came.
+    let errors = [];
+    page.on('pageerror', (error) => errors.push(String(error.message || error)));
+    page.on('console', (message) => {
+        if (message.type() === 'error')
+            errors.push(message.text());
+    });
+    page.errors = () => errors;
     await page.evaluateOnNewDocument(() => {
         window.__moments = {};
         new MutationObserver(() => {
@@ -166,17 +174,29 @@ async function firstVisitPage(browser) {
         await page.goto('about:blank');
         await session.send('Network.clearBrowserCache');
         await session.send('Storage.clearDataForOrigin', { origin: base, storageTypes: 'all' });
+        errors = [];
         await page.goto(`${base}${path}`, { waitUntil: 'load' });
         return page;
     };
+}
+
+async function waitFor(page, what, test, ...values) {
+    try {
+        await page.waitForFunction(test, { timeout: 20000 }, ...values);
+    } catch (error) {
+        const said = page.errors();
+        throw new Error(`${page.url()}: ${what} did not come within 20 s` +
+                        (said.length ? `; the page said: ${said.join(' | ')}` : ''));
+    }
 }
 
 // The site's moments, and the floor's: a page with nothing to run is ready once it is
 // parsed and painted.
 async function moments(visit, which) {
     const page = await visit(`/${which}/`);
-    await page.waitForFunction((which) => performance.getEntriesByName('first-contentful-paint').length &&
-            (which === 'floor' || 'started' in window.__moments), { timeout: 20000 }, which);
+    await waitFor(page, which === 'floor' ? 'the first paint' : 'the first paint and data-started',
+                  (which) => performance.getEntriesByName('first-contentful-paint').length &&
+                      (which === 'floor' || 'started' in window.__moments), which);
     return page.evaluate(() => {
         const paint = performance.getEntriesByName('first-contentful-paint')[0].startTime;
         const parsed = performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd;
@@ -202,7 +222,7 @@ async function calls(visit) {
     const times = [];
     for (let i = 0; i < Calls; ++i) {
         const page = await visit('/site/');
-        await page.waitForFunction(() => 'started' in window.__moments, { timeout: 20000 });
+        await waitFor(page, 'data-started', () => 'started' in window.__moments);
         times.push(await page.evaluate(() => new Promise((resolveTime, reject) => {
             const start = performance.now();
             new MutationObserver(() => resolveTime(performance.now() - start))
@@ -246,6 +266,9 @@ try {
     } finally {
         await browser.close();
     }
+} catch (error) {
+    console.error(`web bench: ${error.message}`);
+    process.exitCode = 1;
 } finally {
     server.kill();
     rmSync(root, { recursive: true, force: true });

@@ -135,19 +135,26 @@ async function touchPath(t) {
     assert.equal(game.site.pictureRequests().length, fetched, 'no picture fetched when silent');
 }
 
-// Every row of the table of routes, each in a page of its own.
+// Every row of the table of routes, each in a page of its own, one after another: a page
+// in the background gets its timers throttled. Every failing row is said, not only the first.
 async function routes(t) {
     const skipped = new Set();
     const only = process.env.POTEMU_ROUTES ? new RegExp(process.env.POTEMU_ROUTES) : null;
     const rows = [...ROUTES.values()].filter(row => !only || only.test(row.name));
+    const failures = [];
     for (const row of rows) {
-        const game = await t.open({ name: row.name });
-        for (const check of await new RouteDriver(t, game).run(row))
-            skipped.add(check.split(':')[0]);
-        await game.page.close();
+        try {
+            const game = await t.open({ name: row.name });
+            for (const check of await new RouteDriver(t, game).run(row))
+                skipped.add(check.split(':')[0]);
+            await game.page.close();
+        } catch (error) {
+            failures.push(`${row.name}: ${error.message}`);
+        }
     }
     for (const check of skipped)
         t.skip(`routes' ${check}`, 'the page shows no counters');
+    assert.deepEqual(failures, [], `${failures.length} of ${rows.length} routes failed`);
     t.how('routes', `${rows.length} rows of routes.tsv, engine pointer`);
 }
 

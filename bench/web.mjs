@@ -56,9 +56,11 @@ async function interleaved(pairs, measure) {
 function compare(label, site, floor, { target, digits } = {}) {
     const ratios = site.map((value, i) => value / floor[i]);
     const ratio = median(site) / median(floor);
+    // Met only if both ways of taking the ratio say so: a slow floor run mustn't flatter.
+    const met = Math.max(ratio, median(ratios)) <= target;
     console.log(`${label.padEnd(34)} site ${ms(median(site), digits).padStart(9)}  floor ${ms(median(floor), digits).padStart(9)}  ` +
                 `ratio ${ratio.toFixed(3)} (median of ratios ${median(ratios).toFixed(3)})` +
-                (target ? `; target <= ${target}: ${ratio <= target ? 'met' : 'MISSED'}` : ''));
+                (target ? `; target <= ${target}: ${met ? 'met' : 'MISSED'}` : ''));
 }
 
 function siteSize() {

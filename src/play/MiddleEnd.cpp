@@ -31,7 +31,7 @@ void MiddleEnd::press(Control control, bool repeated) noexcept
     m_running = true;
     while (!m_waiting.empty() && !m_closed) {
         const Control next = m_waiting.front();
-        m_waiting.pop_front();
+        m_waiting.erase(m_waiting.begin());
         if (isShown(next))
             runGuarded(next);
     }

@@ -7,7 +7,7 @@
 #include "RandomSource.h"
 
 #include <array>
-#include <deque>
+#include <vector>
 
 // The input a front end hands in: the three buttons, in Button's order, then the menu's two
 // items.
@@ -57,7 +57,9 @@ private:
     FrontEnd &m_frontEnd;
     Play m_play{*this};
     RandomSource m_random;
-    std::deque<Control> m_waiting;
+    // In the order they came. A handful wait at most, and a vector's code is a fraction of a
+    // deque's, which the web build would carry.
+    std::vector<Control> m_waiting;
     bool m_running = false;
     bool m_closed = false;
     // Button3 alone at the start.

@@ -5,19 +5,15 @@
 //   node minify.mjs INPUT OUTPUT
 import { createRequire } from 'node:module';
 import { readFileSync, renameSync, writeFileSync } from 'node:fs';
+import { pathToFileURL } from 'node:url';
 
-// Module is how the page's first script hands over to the engine's; the tests reach Potemu.
-const Shared = ['Module', 'Potemu'];
-
-const [input, output] = process.argv.slice(2);
-if (!input || !output) {
-    console.error('usage: node minify.mjs INPUT OUTPUT');
-    process.exit(2);
-}
+// Module is how the page's first script hands over to the engine's; the tests reach Potemu,
+// _malloc and abort, and find potemuNewString on the stack.
+const Shared = ['Module', 'Potemu', '_malloc', 'abort', 'potemuNewString'];
 
 // Strings stay as written; a space stays only where it may separate two words of a selector
-// or of a value. Within a block, "a: b" needs no space after the colon; in a selector,
-// "a :hover" does, so it stays there.
+// or of a value, and a comment counts as a space. Within a block, "a: b" needs no space after
+// the colon; in a selector, "a :hover" does, so it stays there.
 export function minifyCss(text) {
     let out = '';
     // For each open block, whether it holds declarations rather than rules (@media's).
@@ -26,9 +22,18 @@ export function minifyCss(text) {
     const drop = (c) => '{};,>'.includes(c) || (c === ':' && inDeclarations());
     for (let at = 0; at < text.length;) {
         const c = text[at];
-        if (c === '/' && text[at + 1] === '*') {
-            const end = text.indexOf('*/', at + 2);
-            at = end < 0 ? text.length : end + 2;
+        if (/\s/.test(c) || text.startsWith('/*', at)) {
+            while (at < text.length && (/\s/.test(text[at]) || text.startsWith('/*', at))) {
+                if (text.startsWith('/*', at)) {
+                    const end = text.indexOf('*/', at + 2);
+                    at = end < 0 ? text.length : end + 2;
+                } else {
+                    at++;
+                }
+            }
+            const last = out[out.length - 1];
+            if (last !== undefined && at < text.length && !drop(last) && !drop(text[at]))
+                out += ' ';
             continue;
         }
         if (c === '"' || c === "'") {
@@ -37,16 +42,6 @@ export function minifyCss(text) {
                 end += text[end] === '\\' ? 2 : 1;
             out += text.slice(at, end + 1);
             at = end + 1;
-            continue;
-        }
-        if (/\s/.test(c)) {
-            while (at < text.length && /\s/.test(text[at]))
-                at++;
-            // Comments count as nothing between the words on either side.
-            const next = text.slice(at).replace(/^(\/\*[\s\S]*?\*\/\s*)+/, '')[0];
-            const last = out[out.length - 1];
-            if (last !== undefined && next !== undefined && !drop(last) && !drop(next))
-                out += ' ';
             continue;
         }
         if (c === '{') {
@@ -62,7 +57,7 @@ export function minifyCss(text) {
         out += c;
         at++;
     }
-    return `${out}\n`;
+    return out === '' ? '' : `${out}\n`;
 }
 
 async function minifyJs(text) {
@@ -80,8 +75,20 @@ async function minifyJs(text) {
     return result.code;
 }
 
-const text = readFileSync(input, 'utf8');
-const smaller = input.endsWith('.css') ? minifyCss(text) : await minifyJs(text);
-// In place too: a build that stops halfway leaves the input whole.
-writeFileSync(`${output}.part`, smaller);
-renameSync(`${output}.part`, output);
+async function main() {
+    const [input, output] = process.argv.slice(2);
+    if (!input || !output) {
+        console.error('usage: node minify.mjs INPUT OUTPUT');
+        return 2;
+    }
+    const text = readFileSync(input, 'utf8');
+    const smaller = input.endsWith('.css') ? minifyCss(text) : await minifyJs(text);
+    // In place too: a build that stops halfway leaves the input whole.
+    writeFileSync(`${output}.part`, smaller);
+    renameSync(`${output}.part`, output);
+    return 0;
+}
+
+// The tests import minifyCss alone.
+if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href)
+    process.exitCode = await main();

@@ -54,10 +54,11 @@ const Potemu = (() => {
             });
     }
 
-    // Which press runs, and when, is the module's to decide.
+    // Which press runs, and when, is the module's to decide. A press that suspends in a pause
+    // or a box has returned here by then; its end comes later, through Asyncify.
     function press(control, repeated) {
-        return Module.ccall('potemu_press', null, ['number', 'number'], [control, repeated ? 1 : 0],
-                            { async: true });
+        _potemu_press(control, repeated ? 1 : 0);
+        return Asyncify.currData ? Asyncify.whenDone() : Promise.resolve();
     }
 
     const usable = (element) => element && !element.hidden && !element.disabled;

@@ -36,8 +36,7 @@ function watchMoves() {
 }
 
 export class RouteDriver {
-    constructor(t, game) {
-        this.t = t;
+    constructor(game) {
         this.game = game;
         this.before = null;
         this.fetchedBefore = 0;
@@ -171,11 +170,18 @@ export class RouteDriver {
         throw new Error(`routes.tsv: no such check ${JSON.stringify(check)} in ${row.name}`);
     }
 
-    // Follows the row and checks it; gives the names of the checks that can't be made here.
-    async run(row) {
-        await this.start();
-        for (const step of expand(row.name))
+    // Does the steps, in this page, after whatever it did before.
+    async follow(steps) {
+        if (!this.watching) {
+            await this.start();
+            this.watching = true;
+        }
+        for (const step of steps)
             await this.step(step);
+    }
+
+    // Checks what shows against the row; gives the names of the checks that can't be made here.
+    async check(row) {
         if (!this.inputs)
             this.before = await this.game.state();
         const seen = await this.game.state();
@@ -201,6 +207,75 @@ export class RouteDriver {
         }
         return skipped;
     }
+}
+
+// A row's parent is the row its route starts from; its own steps are the rest.
+function family() {
+    const children = new Map();
+    for (const row of ROUTES.values()) {
+        const [first] = row.route;
+        const parent = first?.startsWith('from:') ? first.slice(5) : null;
+        const own = parent ? row.route.slice(1) : row.route;
+        if (!children.has(parent))
+            children.set(parent, []);
+        children.get(parent).push({ row, own });
+    }
+    return children;
+}
+
+const ends = row => row.box === 'closed' || row.also.includes('3closes');
+
+// Runs every row, or only those that `only` matches by name, each in a page of its own. With
+// every row, a row goes on in the page of the row it starts from where it can, so that each
+// page follows one path through the table; a row after another that failed or ended the game
+// starts a page of its own. Gives the failures, one a row, and the checks that the pages
+// couldn't make.
+export async function runRoutes(open, only = null) {
+    if (only)
+        return runEach(open, [...ROUTES.values()].filter(row => only.test(row.name)));
+    const children = family();
+    const failures = [];
+    const skipped = new Set();
+    const walk = async (parent, driver) => {
+        for (const [i, { row, own }] of (children.get(parent) ?? []).entries()) {
+            let here = i === 0 ? driver : null;
+            try {
+                if (here) {
+                    await here.follow(own);
+                } else {
+                    here = new RouteDriver(await open(row.name));
+                    await here.follow(expand(row.name));
+                }
+                for (const check of await here.check(row))
+                    skipped.add(check.split(':')[0]);
+            } catch (error) {
+                failures.push(`${row.name}: ${error.message}`);
+                here = null;
+            }
+            await walk(row.name, here && !ends(row) ? here : null);
+            if (here && here !== driver)
+                await here.game.page.close();
+        }
+    };
+    await walk(null, null);
+    return { failures, skipped, rows: ROUTES.size };
+}
+
+async function runEach(open, rows) {
+    const failures = [];
+    const skipped = new Set();
+    for (const row of rows) {
+        try {
+            const driver = new RouteDriver(await open(row.name));
+            await driver.follow(expand(row.name));
+            for (const check of await driver.check(row))
+                skipped.add(check.split(':')[0]);
+            await driver.game.page.close();
+        } catch (error) {
+            failures.push(`${row.name}: ${error.message}`);
+        }
+    }
+    return { failures, skipped, rows: rows.length };
 }
 
 function pick(object, ...keys) {

@@ -3,8 +3,7 @@
 import assert from 'node:assert/strict';
 import { respond } from '../lib/server.mjs';
 import { checkDescription } from '../lib/game.mjs';
-import { RouteDriver } from '../lib/routes.mjs';
-import { ROUTES } from '../lib/story.mjs';
+import { runRoutes } from '../lib/routes.mjs';
 import {
     ALARM, BOIL, CALL, EAT, FALLEN, LAYOUT, MEETING, STORY, TALK, TOUCH,
     expectCentred, measure, near, reach, sameRect,
@@ -135,27 +134,15 @@ async function touchPath(t) {
     assert.equal(game.site.pictureRequests().length, fetched, 'no picture fetched when silent');
 }
 
-// Every row of the table of routes, each in a page of its own, one after another: a page
-// in the background gets its timers throttled. Every failing row is said, not only the first.
+// Every row of the table of routes, one page after another: a page in the background gets
+// its timers throttled. Every failing row is said, not only the first.
 async function routes(t) {
-    const skipped = new Set();
     const only = process.env.POTEMU_ROUTES ? new RegExp(process.env.POTEMU_ROUTES) : null;
-    const rows = [...ROUTES.values()].filter(row => !only || only.test(row.name));
-    const failures = [];
-    for (const row of rows) {
-        try {
-            const game = await t.open({ name: row.name });
-            for (const check of await new RouteDriver(t, game).run(row))
-                skipped.add(check.split(':')[0]);
-            await game.page.close();
-        } catch (error) {
-            failures.push(`${row.name}: ${error.message}`);
-        }
-    }
+    const { failures, skipped, rows } = await runRoutes(name => t.open({ name }), only);
     for (const check of skipped)
         t.skip(`routes' ${check}`, 'the page shows no counters');
-    assert.deepEqual(failures, [], `${failures.length} of ${rows.length} routes failed`);
-    t.how('routes', `${rows.length} rows of routes.tsv, engine pointer`);
+    assert.deepEqual(failures, [], `${failures.length} of ${rows} routes failed`);
+    t.how('routes', `${rows} rows of routes.tsv, engine pointer`);
 }
 
 // The first twenty draws of a run, read off the story: the call's greeting and introduction,

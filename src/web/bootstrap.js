@@ -1,13 +1,36 @@
 // The page's first script, inline so that it runs as soon as the window is parsed: it holds
 // every click and key until the engine's page script takes them over, and starts the wasm's
-// download at once rather than after the engine's script has arrived.
+// download beside the engine's own rather than after the engine has arrived.
 var Module = (() => {
     'use strict';
     const held = [];
     const body = document.body;
-    const wasm = fetch('proj_potemu.wasm');
-    // Told when the engine asks for it; not an unhandled failure before then.
-    wasm.catch(() => {});
+    let wasm = null;
+    // The engine's downloads wait for the first paint, so that on a slow network they don't
+    // take the bandwidth that the page and its stylesheets need first. In a hidden tab,
+    // which paints nothing, they start at once.
+    const download = () => {
+        if (wasm)
+            return;
+        wasm = fetch('proj_potemu.wasm');
+        // Told when the engine asks for it; not an unhandled failure before then.
+        wasm.catch(() => {});
+        const engine = document.createElement('script');
+        engine.id = 'engine';
+        engine.src = 'proj_potemu.js';
+        body.appendChild(engine);
+    };
+    if (document.visibilityState !== 'visible') {
+        download();
+    } else if (PerformanceObserver.supportedEntryTypes.includes('paint')) {
+        new PerformanceObserver((entries, observer) => {
+            observer.disconnect();
+            download();
+        }).observe({ type: 'paint', buffered: true });
+    } else {
+        requestAnimationFrame(() => requestAnimationFrame(download));
+    }
+    document.addEventListener('visibilitychange', download, { once: true });
     let presses = 0;
     const hold = (event) => {
         const id = event.target.id || '';

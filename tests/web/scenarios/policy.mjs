@@ -51,10 +51,13 @@ async function earlyInput(t) {
     for (const [i, { what, give, presses, then }] of EARLY.entries()) {
         const game = await t.open({ name: `early-${i}`, delays: { 'proj_potemu.js': 1500 }, load: false });
         await arriveEarly(game);
+        // Once the page has painted, the wasm is on its way while the engine is still held.
+        const asked = () => game.site.requests.some(r => r.path === 'proj_potemu.wasm');
+        for (const deadline = Date.now() + 1000; !asked() && Date.now() < deadline;)
+            await new Promise(resolve => setTimeout(resolve, 20));
         const before = await game.page.evaluate(beforeEngine);
         assert.deepEqual(before, { pageScript: false, started: false }, `the engine was there before ${what}: nothing to show`);
-        assert.ok(game.site.requests.some(r => r.path === 'proj_potemu.wasm'),
-                  `the wasm wasn't asked for before the engine's script came: ${game.site.requests.map(r => r.path).join(', ')}`);
+        assert.ok(asked(), `the wasm wasn't asked for before the engine's script came: ${game.site.requests.map(r => r.path).join(', ')}`);
         await give(game);
         const waiting = await game.state();
         assert.equal(waiting.pending, presses, `${what}: the presses held before the engine came`);

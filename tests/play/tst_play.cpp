@@ -352,8 +352,10 @@ TEST_CASE("call")
         {
             const Outcome outcome = run({}, Click::Button3, {row.greeting, row.introduction});
             // The line the story shows, whatever the row expects of it.
-            const auto shown = std::ranges::find_if(
-                outcome.transcript, [](const auto &step) { return step.starts_with("ShowLine "); });
+            // Not std::ranges: the web build's library has no ranges algorithms yet.
+            const auto shown =
+                std::find_if(outcome.transcript.begin(), outcome.transcript.end(),
+                             [](const auto &step) { return step.starts_with("ShowLine "); });
             REQUIRE(shown != outcome.transcript.end());
             CHECK(occurrences(*shown, "\u3000") == 1);
             CHECK(outcome.transcript ==

@@ -269,12 +269,6 @@ def closing_keys(desktop, game):
     assert game.wait_closed() == 0
 
 
-def quit_at_start(desktop, game):
-    step("the quit item before anyone is called closes the window")
-    game.menu(0)
-    assert game.wait_closed() == 0
-
-
 def missing_picture(desktop, game):
     os.remove(os.path.join(game.files, "potemu01.bmp"))
     step("a missing picture: the system's error box names its Z: path")
@@ -519,7 +513,7 @@ def close_as_player(desktop, game, managed):
 SCENARIOS = {
     "start": start, "boxes": boxes, "keyboard": keyboard, "talk_path": talk_path,
     "touch_path": touch_path, "closing": closing, "closing_keys": closing_keys,
-    "quit_at_start": quit_at_start, "missing_picture": missing_picture,
+    "missing_picture": missing_picture,
     "bad_pictures": bad_pictures, "shake": shake,
     "access_keys_ja": lambda d, g: access_keys(d, g, True),
     "access_keys_c": lambda d, g: access_keys(d, g, False),

@@ -222,6 +222,12 @@ class WinGame(Started):
             return None
         return wait_for(found, timeout, f"a box titled {title!r}")
 
+    def wait_active_box(self, title, timeout=10):
+        """Waits until the window manager has made the box active too, so that keys go to it."""
+        wait_for(lambda: self.desktop.active_window()
+                 in [window.id for window in self.desktop.windows_titled(title)], timeout,
+                 f"the box titled {title!r} to be active")
+
     def box_text(self, box):
         return "".join(c["text"] for c in box["controls"]
                        if c["class"].lower() == "static" and c["text"])

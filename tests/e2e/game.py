@@ -11,22 +11,19 @@ import traceback
 
 from Xlib import X
 
+import tables
 from accessibility import AccessibleTree
 from processes import ROOM, wait_for
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-TITLE = "ぽてむぱせみさんと遊ぼう"
+TITLE = tables.texts()["title"][0]
 
-# The size the window lays out its client area at 96 dots per inch.
-CLIENT_SIZE = (274, 308)
-PICTURE_RECT = (32, 8, 210, 180)
+# The size the window lays out its client area at 96 dots per inch, and the picture's place.
+CLIENT_SIZE = tuple(tables.layout()["client"])
+PICTURE_RECT = tuple(tables.layout()["Image1"])
 
 # One solid colour per picture file, so that a pixel tells which picture is shown.
-PICTURE_COLOURS = {
-    1: (220, 40, 40), 2: (40, 170, 60), 3: (40, 70, 220), 4: (240, 210, 30),
-    5: (200, 40, 200), 6: (30, 200, 210), 7: (250, 130, 20), 8: (110, 40, 160),
-    9: (20, 90, 40), 10: (120, 70, 30),
-}
+PICTURE_COLOURS = tables.colours()
 WHITE = (255, 255, 255)
 
 

@@ -198,15 +198,16 @@ TICK_MS = 1
 class ScreenEdge:
     """The picture's left edge on the screen, read after each drawing there by a sampler of
     its own (shake_sampler.py --drawn): `states` grows by (the server's milliseconds, the
-    edge in the layout's pixels, or None where the sampler read it too late)."""
+    edge in the layout's pixels, or None where the sampler read it too late). The row is
+    `row` px down the client area: 100 by default, through the picture's middle."""
 
-    def __init__(self, window, seconds=120):
+    def __init__(self, window, seconds=120, row=100):
         self.window = window
         self.states = []
         self._changed = threading.Condition()
         self.sampler = window.session.start(
             [sys.executable, os.path.join(HERE, "shake_sampler.py"), window.session.name,
-             str(window.left), str(window.top + window.device(100)), str(window.device(60)),
+             str(window.left), str(window.top + window.device(row)), str(window.device(60)),
              str(seconds), "0", "--drawn"],
             stdout=subprocess.PIPE, text=True)
         self._add(self.sampler.stdout.readline())

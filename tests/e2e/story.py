@@ -2,28 +2,17 @@
 
 import sys
 
+import tables
 from harness import ROOM, Desktop, Game, report, step, wait_for  # noqa: F401
 
-CALL = "ぽてむぱせみさんを呼ぶ"
-TALK = "おはなしする"
-TOUCH = "さわる"
-BOIL = "煮る"
-EAT = "たべる"
-START_LINE = "「ぽてむぱせみさんと遊ぼう」"
-DOTS = "・・・・・・"
-BLANK = "\u3000"
-BYE = "またね"
+TEXTS = tables.texts()
+CALL, TALK, TOUCH, BOIL, EAT = (TEXTS[name][0] for name in (
+    "call_caption", "talk_caption", "touch_caption", "boil_caption", "eat_caption"))
+START_LINE, DOTS, BLANK, BYE = (TEXTS[name][0] for name in ("start_line", "dots", "blank", "bye"))
 
-GREETINGS = {f"{greeting}{BLANK}{introduction}"
-             for greeting in ("やあ", "こんにちは", "はいは～い♪")
-             for introduction in ("ぽてむぱせみさんだよ", "ぱせみお姉さんだぞ", "ぽてむぱせみです")}
-TALK_LINES = {
-    "ぽてむすき？", "困ったことがあったらお姉さんが相談に乗るよ", "ぽてむは残さず食べてね",
-    "ぱせみお姉さんはコシヒカリなのよ", "らんぼうしちゃいやよ", "最近たのしいことあった？",
-    "お姉さん最近彼氏にふられちゃった", "明日は晴れるかしら",
-    "なにかお話したいことあったらいつでも聞くよ", "今日の晩ごはんなににしようかしら…",
-}
-REACTIONS = {"やぅ…", "ちょっと…", "もぉっ…", "あっ…"}
+GREETINGS = set(TEXTS["calls"])
+TALK_LINES = set(TEXTS["talk_lines"])
+REACTIONS = set(TEXTS["reactions"])
 
 # Buttons 1-3 (None where hidden), the line, and the picture (0 = none, the area white).
 STATES = {

@@ -258,8 +258,16 @@ class WinGame(Started):
 
     def menu(self, index):
         """Chooses the menu bar's item by keyboard: F10 and arrows work in any locale."""
-        self.desktop.key("F10")
-        wait_for(lambda: self.state()["menu_mode"], 10, "F10 to open the menu bar")
+        # A key that comes while Wine is still taking the focus in is lost: F10 again, as a
+        # player would, once the first has had time to show.
+        for attempt in range(4):
+            self.desktop.key("F10")
+            try:
+                wait_for(lambda: self.state()["menu_mode"], 5, "F10 to open the menu bar")
+                break
+            except AssertionError:
+                if attempt == 3:
+                    raise
         for _ in range(index):
             self.desktop.key("Right")
         self.desktop.key("Return")
@@ -267,7 +275,19 @@ class WinGame(Started):
     def menu_items(self, state=None):
         """The menu bar's captions as screen rectangles, found by their ink just above the
         client area: Wine won't tell their places to another process, and a menu font
-        without Japanese draws them narrower than one with it."""
+        without Japanese draws them narrower than one with it. On a loaded machine the bar
+        may be drawn a moment after the window."""
+        seen = {}
+
+        def found():
+            try:
+                return self._menu_items(state)
+            except AssertionError as error:
+                seen["error"] = error
+                return None
+        return wait_for(found, 10, lambda: str(seen.get("error")))
+
+    def _menu_items(self, state=None):
         state = state or self.state()
         left, top, width = state["window"]["client"][:3]
         scale = state["window"]["dpi"] / 96

@@ -2,7 +2,8 @@
 Alt+Z opens the credits and Alt+Y quits; elsewhere the captions are bare and Alt does
 nothing."""
 
-from story import Story, run, step
+from story import (CREDITS, CREDITS_ITEM, CREDITS_KEY, CREDITS_TITLE, QUIT_ITEM, QUIT_KEY, Story,
+                   run, step)
 
 JAPANESE = "ja_JP.UTF-8"
 
@@ -20,12 +21,13 @@ def test(desktop, binary):
             step(f"with {env}")
             story.expect(0, focused=3)
             captions = [item.name for item in story.game.parts()["menu"]]
-            expected = ["やめる(Y)", "ちょさくけん(Z)"] if access_keys else ["やめる", "ちょさくけん"]
+            expected = ([f"{QUIT_ITEM}({QUIT_KEY})", f"{CREDITS_ITEM}({CREDITS_KEY})"] if access_keys
+                        else [QUIT_ITEM, CREDITS_ITEM])
             assert captions == expected, f"menu captions {captions}, expected {expected}"
             desktop.key("alt+z")
             if access_keys:
-                story.notice("制作・著作\u3000ぽてむ工房\n\n絵とお話\u3000花山こむぎ", icon="blue",
-                             title="情報")
+                story.notice(CREDITS, icon="blue",
+                             title=CREDITS_TITLE)
                 desktop.key("Return")
                 story.expect(0)
                 desktop.key("alt+y")

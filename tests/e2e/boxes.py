@@ -3,8 +3,8 @@ centred on the screen within a pixel, it is modal for the main window and stays 
 it, a click on the window behind it does nothing, and its title bar offers close (and,
 where the window manager insists, minimize) but no maximize."""
 
-from harness import wait_for
-from story import CALL, Story, run, step
+from harness import ROOM, wait_for
+from story import ALARM_CAPTION, ALARM_LINE, CALL, CREDITS_ITEM, CREDITS_TITLE, Story, run, step
 
 
 def box_window(desktop, title):
@@ -12,7 +12,7 @@ def box_window(desktop, title):
     return wait_for(lambda: next((window for window in desktop.windows_titled(title)
                                   if desktop.mapped(window)
                                   and desktop.frame_extents(window) is not None), None),
-                    10, f"the box {title!r} to be framed")
+                    ROOM, f"the box {title!r} to be framed")
 
 
 def check_placement(desktop, window, title):
@@ -54,11 +54,11 @@ def check_modal(story, window, title, behind, still):
 def test(desktop, binary):
     with Story(desktop, binary) as story:
         step("the credits box before the call")
-        story.game.menu("ちょさくけん")
-        story.game.box("情報")
-        window = box_window(desktop, "情報")
-        check_placement(desktop, window, "情報")
-        check_modal(story, window, "情報", 3, dict(buttons=(None, None, CALL), picture=0)) \
+        story.game.menu(CREDITS_ITEM)
+        story.game.box(CREDITS_TITLE)
+        window = box_window(desktop, CREDITS_TITLE)
+        check_placement(desktop, window, CREDITS_TITLE)
+        check_modal(story, window, CREDITS_TITLE, 3, dict(buttons=(None, None, CALL), picture=0)) \
             .press_ok()
 
         step("the alarm's notice, of another size")
@@ -69,11 +69,11 @@ def test(desktop, binary):
         story.game.box(title)
         window = box_window(desktop, title)
         check_placement(desktop, window, title)
-        check_modal(story, window, title, 3, dict(buttons=(None, None, "あっ…"), picture=4,
-                                                  line="！")).press_ok()
+        check_modal(story, window, title, 3, dict(buttons=(None, None, ALARM_CAPTION), picture=4,
+                                                  line=ALARM_LINE)).press_ok()
         # Two different faults: the window manager not giving the activation back, or the
         # program not focusing Button3 once it is active.
-        wait_for(lambda: desktop.active_window() == story.game.window.id, 10,
+        wait_for(lambda: desktop.active_window() == story.game.window.id, ROOM,
                  f"{desktop.wm.name} to activate the window again after the notice")
         story.expect(2, focused=3)
 

@@ -7,7 +7,7 @@ import shutil
 
 from boxes import box_window
 from harness import picture_file, wait_for
-from story import CALL, GREETINGS, Story, run, step
+from story import CALL, CREDITS_ITEM, CREDITS_TITLE, GREETINGS, Story, run, step
 
 WAYS = [
     ("the frame's close button", lambda story, window: story.desktop.click_close_button(window)),
@@ -16,8 +16,8 @@ WAYS = [
 
 
 def credits(story):
-    story.game.menu("ちょさくけん")
-    return "情報", dict(buttons=(None, None, CALL), picture=0)
+    story.game.menu(CREDITS_ITEM)
+    return CREDITS_TITLE, dict(buttons=(None, None, CALL), picture=0)
 
 
 def failed_call(story):

@@ -3,9 +3,8 @@ icon, two lines of text with an empty line between them, and while it is open th
 window takes no clicks."""
 
 from harness import matches
-from story import BYE, CALL, GREETINGS, Story, farewell, run, step
-
-CREDITS = "制作・著作\u3000ぽてむ工房\n\n絵とお話\u3000花山こむぎ"
+from story import (BYE, CALL, CREDITS, CREDITS_ITEM, CREDITS_TITLE, GREETINGS, Story, TALK, TOUCH,
+                   farewell, run, step)
 
 
 def ink_lines(game, label):
@@ -23,7 +22,7 @@ def ink_lines(game, label):
 
 
 def check_credits(story):
-    box = story.notice(CREDITS, icon="blue", title="情報")
+    box = story.notice(CREDITS, icon="blue", title=CREDITS_TITLE)
     bands = ink_lines(story.game, box.labels[0])
     assert len(bands) == 2, f"the credits show {len(bands)} bands of text: {bands}"
     (top, top_end), (bottom, _) = bands
@@ -42,7 +41,7 @@ def farewell_after_meeting(story):
 # the window must still show once it is closed.
 CASES = [
     ("before the call", lambda story: None, 3, dict(buttons=(None, None, CALL), picture=0)),
-    ("the meeting", Story.call, 2, dict(buttons=("おはなしする", "さわる", None), picture=1,
+    ("the meeting", Story.call, 2, dict(buttons=(TALK, TOUCH, None), picture=1,
                                      line=GREETINGS)),
     ("the farewell", farewell_after_meeting, 3, farewell(BYE, BYE)),
 ]
@@ -53,7 +52,7 @@ def test(desktop, binary):
         with Story(desktop, binary) as story:
             step(f"credits in {name}")
             route(story)
-            story.game.menu("ちょさくけん")
+            story.game.menu(CREDITS_ITEM)
             box = check_credits(story)
             story.press(button)
             box.press_ok()

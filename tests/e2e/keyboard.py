@@ -3,7 +3,8 @@ Enter and Space press the focused one; the alarm hides the focused touch button 
 its notice is closed, the focus is on Button3; in the eaten state, where every button is
 hidden, none keeps the focus, not even after Enter."""
 
-from story import BLANK, TALK_LINES, Story, farewell, run, step
+from story import (ALARM_NOTICE, BLANK, COOKED_NOTICE, EATEN_CAPTION, EATEN_NOTICE, Story,
+                   TALK_LINES, farewell, run, step)
 
 
 def keys(story, *combinations, state=None, **expected):
@@ -32,7 +33,7 @@ def test(desktop, binary):
         step("29 more touches: the alarm")
         for _ in range(29):
             desktop.key("space")
-        close_notice(story, "たいへん！")
+        close_notice(story, ALARM_NOTICE)
         story.expect(2, focused=3)
         step("Space and Enter on Button3")
         keys(story, "space", state=3, focused=3)
@@ -51,11 +52,11 @@ def test(desktop, binary):
         keys(story, "Tab", "Return", state=6, focused=2)
         for _ in range(20):
             desktop.key("Return")
-        close_notice(story, "たべごろだね")
+        close_notice(story, COOKED_NOTICE)
         story.expect(7, focused=2)
         step("Enter eats")
         desktop.key("Return")
-        close_notice(story, "ごちそうさま")
+        close_notice(story, EATEN_NOTICE)
         story.expect(8, focused=None)
         step("in the eaten state no hidden button keeps the focus, not even after Enter")
         # No handler changes anything here; what matters is that the focus went nowhere.
@@ -63,7 +64,7 @@ def test(desktop, binary):
         story.barrier()
         story.expect(8, focused=None)
         story.quit_menu()
-        story.expect(picture=10, **farewell("みんなぽてむをたべよう！", BLANK))
+        story.expect(picture=10, **farewell(EATEN_CAPTION, BLANK))
 
 
 if __name__ == "__main__":

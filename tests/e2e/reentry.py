@@ -6,7 +6,7 @@ of the shake, and a button pressed while the credits are open answers once they 
 from gi.repository import Gio, GLib
 
 from harness import WHITE, wait_for
-from story import Story, run, step
+from story import CREDITS_ITEM, CREDITS_TITLE, Story, run, step
 from weston import AccessibleGame
 
 # A touch's picture at the shake's first step: the area's left edge, 32, moves to 24 and 16.
@@ -21,7 +21,7 @@ class CreditsCall:
     def __init__(self, story):
         self.bus = AccessibleGame._a11y_bus(story.desktop)
         item = next(item for item in story.game.parts()["menu"]
-                    if item.name.startswith("ちょさくけん"))
+                    if item.name.startswith(CREDITS_ITEM))
         self.name, self.path = item.app.bus_name, item.path
 
     def send(self):
@@ -68,9 +68,9 @@ def test(desktop, binary):
             # Still shaking once the call is out: the call came in during the handler.
             overlapped = shaken(story, place)
             overlaps += overlapped
-            story.game.box("情報")
-            story.expect(picture=2, boxes=("情報",))
-            story.game.box("情報").press_ok()
+            story.game.box(CREDITS_TITLE)
+            story.expect(picture=2, boxes=(CREDITS_TITLE,))
+            story.game.box(CREDITS_TITLE).press_ok()
             story.expect(picture=2)
             # The next touch's click would only give the activation back.
             wait_for(lambda: desktop.active_window() == story.game.window.id, 10,
@@ -84,8 +84,8 @@ def test(desktop, binary):
 
     with Story(desktop, binary) as story:
         step("the call button pressed from the accessibility bus while the credits are open")
-        story.game.menu("ちょさくけん")
-        credits = story.game.box("情報")
+        story.game.menu(CREDITS_ITEM)
+        credits = story.game.box(CREDITS_TITLE)
         call = story.button(3)
         pressed = story.game.atspi.STATE_PRESSED
         # Qt's press holds the button down for a moment, then clicks it: once the button
@@ -93,7 +93,7 @@ def test(desktop, binary):
         call.queryAction().doAction(0)
         assert call.getState().contains(pressed), "the press did not take the button down"
         wait_for(lambda: not call.getState().contains(pressed), 10, "the call button's click")
-        story.expect(0, boxes=("情報",))
+        story.expect(0, boxes=(CREDITS_TITLE,))
         credits.press_ok()
         story.expect(1)
 

@@ -99,12 +99,17 @@ class Driver:
         click on the menu from the window behind it."""
         if self.ended() or self.game.boxes():
             return
+        if self.game.frame() is None:
+            # The window is gone: the input closed it, and the program is ending.
+            wait_for(self.ended, ROOM, "the program to end, its window gone")
+            return
         try:
             self.game.menu(TEXTS["credits_item"][0])
         except Exception:
-            if self.ended():
-                return
-            raise
+            if self.game.frame() is not None:
+                raise
+            wait_for(self.ended, ROOM, "the program to end, its window gone")
+            return
 
         def settled():
             if self.ended():

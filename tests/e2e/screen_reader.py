@@ -3,7 +3,7 @@ event, and the picture's description follows the picture, but only once it has l
 
 import os
 
-from harness import picture_file, wait_for
+from harness import ROOM, picture_file, wait_for
 from story import GREETINGS, REACTIONS, TALK_LINES, Story, run, step
 
 
@@ -12,7 +12,7 @@ def wait_for_name_event(story, accessible, text):
         return any(kind.startswith("object:property-change:accessible-name")
                    and source == accessible for kind, source, _, _ in story.desktop.events)
 
-    wait_for(announced, 10, lambda: f"a name-changed event from the label; events seen: "
+    wait_for(announced, ROOM, lambda: f"a name-changed event from the label; events seen: "
              f"{[(kind, source.name) for kind, source, _, _ in story.desktop.events]}")
     assert accessible.name == text, f"the label reads {accessible.name!r}, not {text!r}"
 

@@ -3,8 +3,8 @@ bar, the white picture area, the start line, only Button3 showing and focused, t
 items; a frame that can't be resized but can be minimized and closed; after minimize and
 restore the same window, with the focus on the first button that can take it."""
 
-from harness import CLIENT_SIZE, TITLE, wait_for
-from story import START_LINE, Story, run, step
+from harness import CLIENT_SIZE, ROOM, TITLE, wait_for
+from story import CREDITS_ITEM, QUIT_ITEM, START_LINE, Story, run, step
 
 
 def client_rect(game):
@@ -43,7 +43,7 @@ def test(desktop, binary):
         story.expect(0, focused=3)
         check_window(game)
         parts = game.parts()
-        assert [item.name for item in parts["menu"]] == ["やめる", "ちょさくけん"], \
+        assert [item.name for item in parts["menu"]] == [QUIT_ITEM, CREDITS_ITEM], \
             f"menu items: {[item.name for item in parts['menu']]}"
         assert relative(game, parts["label"])[:2] == (8, 216), \
             f"the label is at {relative(game, parts['label'])}"
@@ -67,19 +67,19 @@ def test(desktop, binary):
         desktop.maximize(game.window)
         maximized = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
         if {"_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_MAXIMIZE_HORZ"} <= actions:
-            wait_for(lambda: maximized <= state_names(desktop, game.window), 10,
+            wait_for(lambda: maximized <= state_names(desktop, game.window), ROOM,
                      "the window to be maximized")
             check_maximized(game)
             desktop.send_to_root(game.window, "_NET_WM_STATE",
                                  [0, *(desktop.x.intern_atom(name) for name in maximized), 2])
-            wait_for(lambda: not maximized & state_names(desktop, game.window), 10,
+            wait_for(lambda: not maximized & state_names(desktop, game.window), ROOM,
                      "the window to be restored from maximized")
         else:
             # The window manager handles requests in order: once a later one shows, the
             # maximize request has been dealt with.
             desktop.send_to_root(game.window, "_NET_WM_STATE",
                                  [1, desktop.x.intern_atom("_NET_WM_STATE_ABOVE"), 0, 2])
-            wait_for(lambda: "_NET_WM_STATE_ABOVE" in state_names(desktop, game.window), 10,
+            wait_for(lambda: "_NET_WM_STATE_ABOVE" in state_names(desktop, game.window), ROOM,
                      "the window manager to handle requests")
             assert not maximized & state_names(desktop, game.window)
             check_window(game)
@@ -105,12 +105,12 @@ def minimize_and_restore(desktop, game):
     # a minimized window by its icon text, which is empty. Mutter keeps it mapped, hidden.
     wait_for(lambda: desktop.iconic(game.window)
              and "_NET_WM_STATE_HIDDEN" in state_names(desktop, game.window)
-             and game.frame() is None, 10, "the window to be minimized")
+             and game.frame() is None, ROOM, "the window to be minimized")
     desktop.activate(game.window)
     wait_for(lambda: desktop.mapped(game.window)
              and "_NET_WM_STATE_HIDDEN" not in state_names(desktop, game.window)
              and game.frame() is not None
-             and game.frame().getState().contains(game.atspi.STATE_ACTIVE), 10,
+             and game.frame().getState().contains(game.atspi.STATE_ACTIVE), ROOM,
              "the window to be restored and active")
 
 

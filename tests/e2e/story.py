@@ -10,6 +10,15 @@ CALL, TALK, TOUCH, BOIL, EAT = (TEXTS[name][0] for name in (
     "call_caption", "talk_caption", "touch_caption", "boil_caption", "eat_caption"))
 START_LINE, DOTS, BLANK, BYE = (TEXTS[name][0] for name in ("start_line", "dots", "blank", "bye"))
 
+(QUIT_ITEM, QUIT_KEY, CREDITS_ITEM, CREDITS_KEY, CREDITS_TITLE, ALARM_CAPTION,
+ AFTERMATH_CAPTION, EATEN_CAPTION, ALARM_LINE, STIRRING_LINE, ALARM_NOTICE, COOKED_NOTICE,
+ EATEN_NOTICE) = (TEXTS[name][0] for name in (
+    "quit_item", "quit_key", "credits_item", "credits_key", "credits_title", "alarm_caption",
+    "aftermath_caption", "eaten_caption", "alarm_line", "stirring_line", "alarm_notice",
+    "cooked_notice", "eaten_notice"))
+# The box's labels as the accessibility tree reads them: a break is a line feed there.
+CREDITS = TEXTS["credits"][0].replace("\r", "\n")
+
 GREETINGS = set(TEXTS["calls"])
 TALK_LINES = set(TEXTS["talk_lines"])
 REACTIONS = set(TEXTS["reactions"])
@@ -18,12 +27,12 @@ REACTIONS = set(TEXTS["reactions"])
 STATES = {
     0: dict(buttons=(None, None, CALL), line=START_LINE, picture=0),
     1: dict(buttons=(TALK, TOUCH, None), line=GREETINGS, picture=1),
-    2: dict(buttons=(None, None, "あっ…"), line="！", picture=4),
-    3: dict(buttons=(None, None, "ぽてむが…"), line=DOTS, picture=5),
+    2: dict(buttons=(None, None, ALARM_CAPTION), line=ALARM_LINE, picture=4),
+    3: dict(buttons=(None, None, AFTERMATH_CAPTION), line=DOTS, picture=5),
     4: dict(buttons=(TALK, TOUCH, None), line=DOTS, picture=6),
     5: dict(buttons=(TALK, BOIL, None), line=TALK_LINES, picture={1, 2, 3}),
     6: dict(buttons=(TALK, BOIL, None), line=DOTS, picture=7),
-    7: dict(buttons=(TALK, EAT, None), line="ぐつぐつ", picture=8),
+    7: dict(buttons=(TALK, EAT, None), line=STIRRING_LINE, picture=8),
     8: dict(buttons=(None, None, None), line=BLANK, picture=10),
 }
 
@@ -149,11 +158,11 @@ class Story:
         assert code == 0, f"exit code {code}"
 
     def quit_menu(self):
-        self.game.menu("やめる")
+        self.game.menu(QUIT_ITEM)
 
     def barrier(self):
         """Makes sure that earlier clicks were handled: the credits box opens only after
         them, as Qt handles input in order. A key won't do: the window manager holds each
         click until it has seen it, and lets keys pass meanwhile."""
-        self.game.menu("ちょさくけん")
-        self.game.box("情報").press_ok()
+        self.game.menu(CREDITS_ITEM)
+        self.game.box(CREDITS_TITLE).press_ok()

@@ -1,7 +1,8 @@
 """The talking path to its end: call, 20 talks, 煮る, 20 stirs, the notice, たべる, the
 last notice, the eaten state, the farewell, and Button3 ends the program."""
 
-from story import BLANK, EAT, TALK, TALK_LINES, Story, farewell, run, step
+from story import (BLANK, BOIL, COOKED_NOTICE, EAT, EATEN_CAPTION, EATEN_NOTICE, STIRRING_LINE,
+                   Story, TALK, TALK_LINES, farewell, run, step)
 
 
 def test(desktop, binary):
@@ -16,21 +17,21 @@ def test(desktop, binary):
         step("the 20th talk offers 煮る")
         story.press(1)
         story.expect(5)
-        step("煮る")
+        step(BOIL)
         story.press(2)
         story.expect(6)
         step("19 stirs")
         story.presses(2, 19)
-        story.expect(6, line="ぐつぐつ")
+        story.expect(6, line=STIRRING_LINE)
         step("the 20th stir: cooked")
         story.press(2)
-        box = story.notice("たべごろだね")
+        box = story.notice(COOKED_NOTICE)
         story.expect(7, boxes=(story.game.title,))
         box.press_ok()
         story.expect(7)
-        step("たべる")
+        step(EAT)
         story.press(2)
-        box = story.notice("ごちそうさま")
+        box = story.notice(EATEN_NOTICE)
         # The last picture but one is shown while the notice is open.
         story.expect(buttons=(TALK, EAT, None), line=BLANK, picture=9,
                      boxes=(story.game.title,))
@@ -38,7 +39,7 @@ def test(desktop, binary):
         story.expect(8, focused=None)
         step("やめる in the eaten state")
         story.quit_menu()
-        story.expect(picture=10, **farewell("みんなぽてむをたべよう！", BLANK))
+        story.expect(picture=10, **farewell(EATEN_CAPTION, BLANK))
         step("Button3 ends the program")
         story.press(3)
         story.finished()

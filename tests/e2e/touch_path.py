@@ -2,7 +2,7 @@
 silent state, the farewell, a second やめる that changes nothing, and Button3 ends the
 program."""
 
-from story import DOTS, GREETINGS, REACTIONS, Story, farewell, run, step
+from story import ALARM_NOTICE, DOTS, GREETINGS, REACTIONS, Story, farewell, run, step
 
 
 def test(desktop, binary):
@@ -15,7 +15,7 @@ def test(desktop, binary):
         story.expect(1, line=GREETINGS | REACTIONS, picture=2)
         step("the 30th touch sounds the alarm")
         story.press(2)
-        box = story.notice("たいへん！")
+        box = story.notice(ALARM_NOTICE)
         # The window is already in the alarm while the notice is open.
         story.expect(2, boxes=(story.game.title,))
         box.press_ok()

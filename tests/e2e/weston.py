@@ -15,9 +15,9 @@ import time
 
 from gi.repository import Gio, GLib
 
-from harness import (CLIENT_SIZE, REFRESH_MS, TITLE, Program, Weston, report, step, wait_for,
+from harness import (CLIENT_SIZE, REFRESH_MS, ROOM, TITLE, Program, Weston, report, step, wait_for,
                      write_test_pictures)
-from story import CALL, TALK, TOUCH, BYE
+from story import BYE, CALL, CREDITS_ITEM, CREDITS_TITLE, QUIT_ITEM, TALK, TOUCH
 
 # A push button's Press is an animated click that fires about 100 ms later.
 PRESS_SPACING = 0.15
@@ -29,8 +29,8 @@ class AccessibleGame(Program):
                          env=dict(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1"))
         self.atspi = weston.atspi
         try:
-            self.app = wait_for(self._find_app, 20, "the program in the accessibility tree")
-            self.frame = wait_for(lambda: self._toplevel(self.atspi.ROLE_FRAME, TITLE), 10,
+            self.app = wait_for(self._find_app, ROOM, "the program in the accessibility tree")
+            self.frame = wait_for(lambda: self._toplevel(self.atspi.ROLE_FRAME, TITLE), ROOM,
                                   "the window's accessible frame")
         except BaseException:
             self.remove()
@@ -110,7 +110,7 @@ class AccessibleGame(Program):
         self.a11y_bus.send_message(message, Gio.DBusSendMessageFlags.NONE)
         self.a11y_bus.flush_sync(None)
 
-    def expect(self, what, condition, timeout=10):
+    def expect(self, what, condition, timeout=ROOM):
         return wait_for(condition, timeout, what)
 
 
@@ -160,10 +160,10 @@ def test(binary, xwayland):
             print(f"the shake's commits came {[round(gap, 1) for gap in gaps]} ms apart")
 
             step("the credits box")
-            game.choose("ちょさくけん")
+            game.choose(CREDITS_ITEM)
             box = game.expect("the credits box",
-                              lambda: game._toplevel(game.atspi.ROLE_DIALOG, "情報"))
-            views = game.expect("weston to show the box", lambda: "情報" in weston.views()
+                              lambda: game._toplevel(game.atspi.ROLE_DIALOG, CREDITS_TITLE))
+            views = game.expect("weston to show the box", lambda: CREDITS_TITLE in weston.views()
                                 and weston.views())
             left, top, right, bottom = views[TITLE]
             # Qt's own frame: a title bar and edges around the menu bar and client area.
@@ -177,10 +177,10 @@ def test(binary, xwayland):
                  if child.getRole() == game.atspi.ROLE_PUSH_BUTTON), None), 5, "its OK button")
             game.press(ok)
             game.expect("the box to close",
-                        lambda: game._toplevel(game.atspi.ROLE_DIALOG, "情報") is None)
+                        lambda: game._toplevel(game.atspi.ROLE_DIALOG, CREDITS_TITLE) is None)
 
             step("the farewell, and Button3 closes the window")
-            game.choose("やめる")
+            game.choose(QUIT_ITEM)
             game.expect("the farewell", lambda: game.buttons() == (None, None, BYE))
             game.press(game.parts()["buttons"][2])
             code = game.process.wait(10)
@@ -200,7 +200,7 @@ def check_x11_box(weston):
         for child in window.query_tree().children:
             name = child.get_full_property(weston.x.intern_atom("_NET_WM_NAME"),
                                            X.AnyPropertyType)
-            if name is not None and name.value.decode() == "情報" \
+            if name is not None and name.value.decode() == CREDITS_TITLE \
                     and child.get_attributes().map_state == X.IsViewable:
                 found.append(child)
             walk(child)

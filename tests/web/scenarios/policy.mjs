@@ -44,10 +44,6 @@ async function arriveEarly(game) {
 }
 
 async function earlyInput(t) {
-    if (t.engine === 'webkit') {
-        t.skip('input before the engine arrives', 'WebKitWebDriver runs no command until the page has loaded, and the load waits for the async engine');
-        return;
-    }
     for (const [i, { what, give, presses, then }] of EARLY.entries()) {
         const game = await t.open({ name: `early-${i}`, delays: { 'proj_potemu.js': 1500 }, load: false });
         await arriveEarly(game);
@@ -56,6 +52,12 @@ async function earlyInput(t) {
         for (const deadline = Date.now() + 1000; !asked() && Date.now() < deadline;)
             await new Promise(resolve => setTimeout(resolve, 20));
         const before = await game.page.evaluate(beforeEngine);
+        // WebKitWebDriver runs no command while the page is loading, and a load that the
+        // engine's element joined before it ended waits for the engine too.
+        if (before.pageScript && t.engine === 'webkit') {
+            t.skip(`early input: ${what}`, 'the driver waited for the engine with the page\'s load');
+            continue;
+        }
         assert.deepEqual(before, { pageScript: false, started: false }, `the engine was there before ${what}: nothing to show`);
         assert.ok(asked(), `the wasm wasn't asked for before the engine's script came: ${game.site.requests.map(r => r.path).join(', ')}`);
         await give(game);

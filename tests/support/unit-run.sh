@@ -15,8 +15,8 @@ if [ "$code" -ne 0 ]; then
     echo "unit-run: the test ended with exit code $code" >&2
     exit 1
 fi
-# Under Wine the lines end in CR LF.
-if ! tr -d '\r' <"$out" | grep -Eq -- "$pass_line"; then
+# Under Wine the lines end in CR LF, and under node doctest colours its words.
+if ! tr -d '\r' <"$out" | sed 's/\x1b\[[0-9;]*m//g' | grep -Eq -- "$pass_line"; then
     echo "unit-run: the test ended with exit code 0 but never printed its pass line" \
         "(/$pass_line/): it stopped before its runner finished" >&2
     exit 1

@@ -94,6 +94,14 @@ const port = await new Promise((resolvePort, reject) => {
     });
 });
 const base = `http://127.0.0.1:${port}`;
+// Stopped from outside, the bench still takes its server and folder with it.
+for (const signal of ['SIGINT', 'SIGTERM']) {
+    process.once(signal, () => {
+        server.kill();
+        rmSync(root, { recursive: true, force: true });
+        process.exit(1);
+    });
+}
 
 const Categories = ['performance', 'accessibility', 'best-practices'];
 

@@ -134,9 +134,21 @@ async function theWatch(t) {
     t.how('the policy watch', 'an inline style attribute set through the DOM');
 }
 
+// The menu bar names the key that reaches it, and that key does: where the items have no
+// access keys, F10 is the only way in from the keyboard.
+async function menuBarKey(t) {
+    const game = await t.open({ lang: 'en' });
+    const said = await game.page.evaluate(() => document.getElementById('MainMenu1').getAttribute('aria-keyshortcuts'));
+    assert.equal(said, 'F10', 'the menu bar\'s aria-keyshortcuts');
+    const seen = await game.key('F10');
+    assert.equal(seen.focus, 'N1', 'the key that the menu bar names puts the focus on its first item');
+    t.how('the menu bar\'s key', 'aria-keyshortcuts, and the engine keyboard\'s F10');
+}
+
 export default [
     { name: 'input before the engine arrives', run: earlyInput },
     { name: 'the security policy', run: thePolicy },
     { name: 'the security policy watch', run: theWatch },
     { name: 'wasm under a policy that doesn\'t allow it', run: wasmUnderPolicy },
+    { name: 'the menu bar names its key', run: menuBarKey },
 ];

@@ -94,14 +94,14 @@ const port = await new Promise((resolvePort, reject) => {
     });
 });
 const base = `http://127.0.0.1:${port}`;
-// Stopped from outside, the bench still takes its server and folder with it.
-for (const signal of ['SIGINT', 'SIGTERM']) {
-    process.once(signal, () => {
-        server.kill();
-        rmSync(root, { recursive: true, force: true });
-        process.exit(1);
-    });
-}
+// However the bench ends, stopped from outside or with a browser that never answers again,
+// it takes its server and folder with it.
+process.on('exit', () => {
+    server.kill();
+    rmSync(root, { recursive: true, force: true });
+});
+for (const signal of ['SIGINT', 'SIGTERM'])
+    process.once(signal, () => process.exit(1));
 
 const Categories = ['performance', 'accessibility', 'best-practices'];
 

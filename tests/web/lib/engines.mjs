@@ -222,6 +222,7 @@ class WebKitBrowser {
         self.engine = 'webkit';
         self.lang = lang;
         self.log = path.join(tmp, `webkit-${lang}.log`);
+        self.logStart = fs.existsSync(self.log) ? fs.statSync(self.log).size : 0;
         self.xvfb = await startXvfb(self.log);
         const port = await freePort();
         const locale = lang === 'ja' ? 'ja_JP.UTF-8' : 'en_US.UTF-8';
@@ -269,6 +270,17 @@ class WebKitBrowser {
             throw new Error(`WebDriver ${method} ${route}: ${value.error}: ${value.message}`);
         }
         return reply.value;
+    }
+
+    // WebKitGTK's web process sometimes crashes under automation, whatever the page does, and
+    // takes the session with it. The driver's log says so; a mark is a place in that log.
+    crashMark() {
+        return fs.statSync(this.log).size;
+    }
+
+    crashedSince(mark) {
+        const text = fs.readFileSync(this.log, 'latin1').slice(mark);
+        return /WebProcess CRASHED|web process crashed/i.test(text);
     }
 
     async newPage({ mobile } = {}) {

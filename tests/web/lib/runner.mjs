@@ -119,49 +119,94 @@ export class Runner {
                 ++counts.skipped;
                 continue;
             }
-            const t = new Context(this, scenario);
-            const started = Date.now();
-            console.log(`run  ${scenario.name}`);
-            let failure = null;
-            try {
-                await withTimeout(scenario.run(t), scenario.timeout ?? 150000, scenario.name);
-                for (const page of t.pages) {
-                    const refused = await policyViolations(page);
-                    assert.deepEqual(refused, [], 'the page broke its security policy (the directive and what it blocked)');
-                }
-                for (const page of t.pages) {
-                    const errors = (await page.pageErrors()).filter(e => !page.expectedErrors.some(r => r.test(e)));
-                    assert.deepEqual(errors, [], 'the page threw or logged errors');
-                }
-            } catch (error) {
-                failure = error;
-            }
-            const seconds = ((Date.now() - started) / 1000).toFixed(1);
-            if (failure instanceof Skip) {
-                console.log(`skip ${scenario.name}: ${failure.message}`);
-                ++counts.skipped;
-            } else if (failure) {
-                ++counts.failed;
-                console.log(`FAIL ${scenario.name} (${seconds} s): ${failure.stack || failure}`);
-                for (const site of t.sites) {
-                    console.log(`  requests to ${site.prefix}:`);
-                    for (const r of site.requests)
-                        console.log(`    | ${new Date(r.at).toISOString().slice(11, 23)} ${r.path}`);
-                }
-                for (const page of t.pages) {
-                    const output = await page.consoleOutput().catch(() => []);
-                    console.log(`  the browser's console:${output.length ? '' : ' (empty)'}`);
-                    for (const line of output)
-                        console.log(`    | ${line}`);
-                }
+            const outcome = await this.runOnce(scenario);
+            if (outcome === 'crashed') {
+                // The engine's own fault, not the page's: once more, in a browser of its own.
+                console.log(`     ${scenario.name}: the browser's web process crashed; the scenario runs again in a new browser`);
+                this.engineCrashes = (this.engineCrashes ?? 0) + 1;
+                await this.dropBrowsers();
+                const again = await this.runOnce(scenario);
+                ++counts[again === 'crashed' ? 'failed' : again];
+                if (again === 'crashed')
+                    console.log(`FAIL ${scenario.name}: the browser's web process crashed twice running it`);
             } else {
-                ++counts.passed;
-                console.log(`ok   ${scenario.name} (${seconds} s)`);
+                ++counts[outcome];
             }
-            for (const page of t.pages)
-                await page.close();
         }
+        if (this.engineCrashes)
+            console.log(`the browser's web process crashed ${this.engineCrashes} time(s); each of those scenarios ran again`);
         return counts;
+    }
+
+    async dropBrowsers() {
+        const browsers = [...this.browsers.values()];
+        this.browsers.clear();
+        for (const browser of browsers)
+            await (await browser.catch(() => null))?.close().catch(() => {});
+    }
+
+    // Runs one scenario and says how it went: 'passed', 'failed', 'skipped', or 'crashed' when
+    // it failed as the engine's web process crashed.
+    async runOnce(scenario) {
+        const marks = new Map();
+        for (const [lang, browser] of this.browsers) {
+            const b = await browser.catch(() => null);
+            if (b?.crashMark)
+                marks.set(lang, b.crashMark());
+        }
+        const t = new Context(this, scenario);
+        const started = Date.now();
+        console.log(`run  ${scenario.name}`);
+        let failure = null;
+        try {
+            await withTimeout(scenario.run(t), scenario.timeout ?? 150000, scenario.name);
+            for (const page of t.pages) {
+                const refused = await policyViolations(page);
+                assert.deepEqual(refused, [], 'the page broke its security policy (the directive and what it blocked)');
+            }
+            for (const page of t.pages) {
+                const errors = (await page.pageErrors()).filter(e => !page.expectedErrors.some(r => r.test(e)));
+                assert.deepEqual(errors, [], 'the page threw or logged errors');
+            }
+        } catch (error) {
+            failure = error;
+        }
+        const seconds = ((Date.now() - started) / 1000).toFixed(1);
+        if (failure && !(failure instanceof Skip)) {
+            for (const [lang, browser] of this.browsers) {
+                const b = await browser.catch(() => null);
+                if (b?.crashedSince && b.crashedSince(marks.get(lang) ?? b.logStart)) {
+                    console.log(`     ${scenario.name} (${seconds} s): ${String(failure.message ?? failure).split('\n')[0]}`);
+                    console.log(`     see ${b.log}`);
+                    return 'crashed';
+                }
+            }
+        }
+        let outcome;
+        if (failure instanceof Skip) {
+            console.log(`skip ${scenario.name}: ${failure.message}`);
+            outcome = 'skipped';
+        } else if (failure) {
+            outcome = 'failed';
+            console.log(`FAIL ${scenario.name} (${seconds} s): ${failure.stack || failure}`);
+            for (const site of t.sites) {
+                console.log(`  requests to ${site.prefix}:`);
+                for (const r of site.requests)
+                    console.log(`    | ${new Date(r.at).toISOString().slice(11, 23)} ${r.path}`);
+            }
+            for (const page of t.pages) {
+                const output = await page.consoleOutput().catch(() => []);
+                console.log(`  the browser's console:${output.length ? '' : ' (empty)'}`);
+                for (const line of output)
+                    console.log(`    | ${line}`);
+            }
+        } else {
+            outcome = 'passed';
+            console.log(`ok   ${scenario.name} (${seconds} s)`);
+        }
+        for (const page of t.pages)
+            await page.close();
+        return outcome;
     }
 
     async close() {

@@ -402,6 +402,11 @@ def dpi_change(desktop, game):
         game.dpi = dpi
         wait_for(lambda: game.state()["window"]["rect"][:2] == list(corner), 10,
                  lambda: f"the frame at {corner}, not {game.state()['window']['rect']}")
+        # Wine measures the menu bar at the new density only as it next lays out the frame,
+        # a moment after the move: the client area settles then.
+        client = [round(size * dpi / 96) for size in CLIENT_SIZE]
+        wait_for(lambda: game.state()["window"]["client"][2:] == client, 10,
+                 lambda: f"the client area {client}, not {game.state()['window']['client'][2:]}")
         check_layout(game, scale=dpi / 96, shown=(BUTTON1, BUTTON2))
         step("the label shows its line in the new font, without another repaint")
         game.expect_label_whole()

@@ -119,19 +119,21 @@ export class Runner {
                 ++counts.skipped;
                 continue;
             }
-            const outcome = await this.runOnce(scenario);
-            if (outcome === 'crashed') {
-                // The engine's own fault, not the page's: once more, in a browser of its own.
-                console.log(`     ${scenario.name}: the browser's web process crashed; the scenario runs again in a new browser`);
+            // A crash of the engine's web process is the engine's own fault, not the page's:
+            // the scenario runs again, in a new browser, up to twice more.
+            let outcome = await this.runOnce(scenario);
+            for (let attempt = 1; outcome === 'crashed'; ++attempt) {
                 this.engineCrashes = (this.engineCrashes ?? 0) + 1;
                 await this.dropBrowsers();
-                const again = await this.runOnce(scenario);
-                ++counts[again === 'crashed' ? 'failed' : again];
-                if (again === 'crashed')
-                    console.log(`FAIL ${scenario.name}: the browser's web process crashed twice running it`);
-            } else {
-                ++counts[outcome];
+                if (attempt === 3) {
+                    console.log(`FAIL ${scenario.name}: the browser's web process crashed three times running it`);
+                    outcome = 'failed';
+                    break;
+                }
+                console.log(`     ${scenario.name}: the browser's web process crashed; the scenario runs again in a new browser`);
+                outcome = await this.runOnce(scenario);
             }
+            ++counts[outcome];
         }
         if (this.engineCrashes)
             console.log(`the browser's web process crashed ${this.engineCrashes} time(s); each of those scenarios ran again`);

@@ -25,20 +25,6 @@ UNSEEN = {
 }
 
 
-def expand(name, seen=()):
-    """The row's steps, with every from:NAME replaced by that row's steps."""
-    if name not in ROUTES:
-        raise AssertionError(f"routes.tsv has no row {name!r}" +
-                             (f", named by {seen[-1]!r}" if seen else ""))
-    if name in seen:
-        raise AssertionError(f"routes.tsv goes round in a circle: {' → '.join(seen + (name,))}")
-    route = ROUTES[name]["route"]
-    steps = []
-    for part in ([] if route == "-" else route.split()):
-        steps += expand(part[5:], seen + (name,)) if part.startswith("from:") else [part]
-    return steps
-
-
 def is_press(part):
     return part in ("1", "2", "3") or "x" in part
 
@@ -209,7 +195,7 @@ def check_moves(edge, checks):
 
 def run_row(desktop, binary, name):
     row = ROUTES[name]
-    steps = expand(name)
+    steps = tables.route_steps(name, ROUTES)
     checks = [] if row["also"] == "-" else row["also"].split()
     watch = any(check == "still" or check.startswith("shaken:") for check in checks)
     last_press = max((i for i, part in enumerate(steps) if is_press(part)), default=None)

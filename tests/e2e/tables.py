@@ -60,3 +60,20 @@ def routes():
         row = dict(zip(columns, fields))
         found[row["name"]] = row
     return found
+
+
+def route_steps(name, table=None, seen=()):
+    """The row's steps, with every from:NAME replaced by that row's steps; `table` is
+    routes(), read here when not given."""
+    table = routes() if table is None else table
+    if name not in table:
+        raise AssertionError(f"routes.tsv has no row {name!r}" +
+                             (f", named by {seen[-1]!r}" if seen else ""))
+    if name in seen:
+        raise AssertionError(f"routes.tsv goes round in a circle: {' → '.join(seen + (name,))}")
+    route = table[name]["route"]
+    steps = []
+    for part in ([] if route == "-" else route.split()):
+        steps += (route_steps(part[5:], table, seen + (name,)) if part.startswith("from:")
+                  else [part])
+    return steps

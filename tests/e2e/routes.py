@@ -9,15 +9,12 @@ import sys
 
 import tables
 from harness import ROOM, Desktop, MessageBox, picture_file, report, step, wait_for
-from shake import ScreenEdge, Window
-from story import Story
+from shake import ScreenEdge, Window, collapse
+from story import CREDITS, CREDITS_TITLE, TEXTS, Story
+from timing import TOO_SLOW, TooSlowToMeasure, measured
 
-TEXTS = tables.texts()
 LAYOUT = tables.layout()
 ROUTES = tables.routes()
-CREDITS_TITLE = TEXTS["credits_title"][0]
-# The label's text as the accessibility tree reads it: a break is a line feed there.
-CREDITS = TEXTS["credits"][0].replace("\r", "\n")
 # Checks of the table that this platform can't observe, and why.
 UNSEEN = {
     "nofetch": "the program's reads of its picture files aren't seen from outside",
@@ -182,10 +179,9 @@ def check_moves(edge, checks):
     states = edge.states
     for (stamp, place), (following, _) in zip(states, states[1:] + [(None, None)]):
         if place is None and (following is None or (following - stamp) % 2 ** 32 >= pause):
-            raise TooSlowToMeasure(f"too slow to measure: the screen sampler fell behind a "
-                                 f"drawing that lasted: {states}")
-    places = [place for _, place in states if place is not None]
-    shown = [place for i, place in enumerate(places) if i == 0 or places[i - 1] != place]
+            raise TooSlowToMeasure(f"{TOO_SLOW}: the screen sampler fell behind a drawing "
+                                   f"that lasted: {states}")
+    shown = collapse([place for _, place in states if place is not None])
     if "still" in checks:
         assert shown == [32], f"the last press moved the picture: its edge showed {shown}"
     if any(check.startswith("shaken:") for check in checks):
@@ -230,20 +226,10 @@ def run_row(desktop, binary, name):
             driver.give_back(list(driver.kept))
 
 
-class TooSlowToMeasure(AssertionError):
-    pass
-
-
-def run_row_measured(desktop, binary, name, tries=3):
+def run_row_measured(desktop, binary, name):
     """A row whose sampler fell behind the screen says nothing of the program: it runs
-    again, `tries` times in all, before it fails saying so."""
-    for attempt in range(1, tries + 1):
-        try:
-            return run_row(desktop, binary, name)
-        except TooSlowToMeasure as error:
-            if attempt == tries:
-                raise
-            print(f"{name}: {error}; again")
+    again before it fails saying so."""
+    return measured(lambda: run_row(desktop, binary, name))
 
 
 def main(binary, *options):

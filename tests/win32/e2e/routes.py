@@ -12,10 +12,10 @@ import sys
 import tempfile
 
 from winharness import BUTTON1, BUTTON2, BUTTON3, IMAGE1, Inspector, WineDesktop, WinGame
-from game import SOURCE_DIR, WHITE, picture_file, picture_number, run_script, step
+import tables
+from game import WHITE, picture_file, picture_number, run_script, step
 from processes import wait_for
 
-DATA = os.path.join(SOURCE_DIR, "tests", "data")
 SAMPLER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "edge_sampler.py")
 BUTTONS = (BUTTON1, BUTTON2, BUTTON3)
 INPUTS = ("1", "2", "3", "quit", "credits", "ok")
@@ -23,31 +23,9 @@ INPUTS = ("1", "2", "3", "quit", "credits", "ok")
 SKIPPED = set()
 
 
-def table(name):
-    """A TSV file's rows below its header, comments and blank lines left out."""
-    with open(os.path.join(DATA, name), encoding="utf-8") as rows:
-        lines = [line.rstrip("\n") for line in rows]
-    rows = [line.split("\t") for line in lines if line and not line.startswith("#")]
-    return rows[1:]
-
-
-def unescaped(text):
-    out, chars = [], iter(text)
-    for char in chars:
-        if char == "\\":
-            following = next(chars)
-            out.append({"r": "\r", "n": "\n", "t": "\t", "\\": "\\"}[following])
-        else:
-            out.append(char)
-    return "".join(out)
-
-
-TEXTS = {}
-for text_name, text in table("texts.tsv"):
-    TEXTS.setdefault(text_name, []).append(unescaped(text))
-LAYOUT = {place: [int(n) for n in numbers.split()] for place, numbers in table("layout.tsv")}
-ROWS = {row[0]: dict(zip(("route", "line", "buttons", "picture", "box", "also"), row[1:]))
-        for row in table("routes.tsv")}
+TEXTS = tables.texts()
+LAYOUT = tables.layout()
+ROWS = tables.routes()
 
 
 def one(name):

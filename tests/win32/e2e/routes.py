@@ -33,18 +33,6 @@ def one(name):
     return text
 
 
-def steps_of(name):
-    """The row's route with every from: replaced by the route it names."""
-    route = ROWS[name]["route"]
-    steps = []
-    for part in route.split() if route != "-" else []:
-        if part.startswith("from:"):
-            steps += steps_of(part[len("from:"):])
-        else:
-            steps.append(part)
-    return steps
-
-
 def flat(text):
     """A box's text without the line breaks its wrapping put in."""
     return text.replace("\r", "").replace("\n", "")
@@ -246,7 +234,7 @@ class Sampler:
 
 def play(desktop, program, inspector, name):
     row = ROWS[name]
-    steps = steps_of(name)
+    steps = tables.route_steps(name, ROWS)
     checks = row["also"].split() if row["also"] != "-" else []
     last_input = max((i for i, part in enumerate(steps)
                       if part in INPUTS or part.split("x")[0] in ("1", "2", "3")), default=None)
@@ -329,7 +317,7 @@ def main(wine_dir, program, inspector, *names):
         keeper = Inspector(desktop, inspector)
         try:
             for name in names:
-                step(f"route {name}: {' '.join(steps_of(name)) or '(none)'}")
+                step(f"route {name}: {' '.join(tables.route_steps(name, ROWS)) or '(none)'}")
                 try:
                     play(desktop, program, keeper, name)
                 except AssertionError as error:

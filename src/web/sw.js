@@ -1,6 +1,6 @@
 // The site's own files for a visitor without a network: the page, the engine and the ten
 // pictures, in one cache named after this build's content. It keeps no state of play.
-// The build fills in the cache's name and the files, and leaves these comment lines out.
+// The build fills in the cache's name and the files.
 'use strict';
 const scope = registration.scope;
 const CACHE = `${scope} @CACHE@`;

@@ -1,5 +1,5 @@
 # Writes the site's service worker: its cache named after the content of every file it keeps,
-# and those files listed. The source's whole-line comments and indents stay out of the site.
+# and those files listed.
 #   cmake -DSITE=dir -DFILES=a,b,... -DSOURCE=sw.js -DOUTPUT=site/sw.js -P worker.cmake
 cmake_minimum_required(VERSION 3.20)
 string(REPLACE "," ";" files "${FILES}")
@@ -16,9 +16,6 @@ string(SUBSTRING "${digest}" 0 16 digest)
 list(JOIN names ", " names)
 
 file(READ "${SOURCE}" text)
-string(REGEX REPLACE "\n[ ]*//[^\n]*" "" text "\n${text}")
-string(REGEX REPLACE "\n[ ]+" "\n" text "${text}")
-string(SUBSTRING "${text}" 1 -1 text)
 string(REPLACE "@CACHE@" "potemu-${digest}" text "${text}")
 string(REPLACE "@FILES@" "${names}" text "${text}")
 file(WRITE "${OUTPUT}" "${text}")

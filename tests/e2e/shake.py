@@ -13,12 +13,19 @@ import time
 
 from Xlib import X
 
+import tables
 from harness import (CLIENT_SIZE, DESKTOPS, PICTURE_COLOURS, REFRESH_MS, ROOM, TITLE, Desktop, Game,
                      Program, Session, application_title, wait_for, write_test_pictures)
 
 from timing import TOO_SLOW, Sampler, TooSlowToMeasure, check_holds, measured
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+LAYOUT = tables.layout()
+# The shake's steps before the picture goes home, how long each must stay on the screen, and
+# the whole shake: a pause after each step.
+STEPS = LAYOUT["shake"][:-1]
+(HOLD_MS,) = LAYOUT["shake_pause_ms"]
+SHAKE_MS = HOLD_MS * len(STEPS)
 
 
 class Window:
@@ -143,7 +150,7 @@ def collapse(edges):
     return [edge for i, edge in enumerate(edges) if i == 0 or edges[i - 1] != edge]
 
 
-def check_shake(sampled, hold=40, total=120):
+def check_shake(sampled, hold=HOLD_MS, total=SHAKE_MS):
     """One touch: 24, 16 and 24 each reach the screen and stay for at least `hold` ms of
     their pause, then 32 at least `total` ms after the first, by the shortest time that the
     samples allow (timing.py). Returns those times."""
@@ -157,7 +164,7 @@ def check_queued_shakes(sampled, touches):
     changes, _ = sampled
     edges = [edge for _, _, edge in changes]
     inner = collapse([edges[0]] + [edge for edge in edges[1:-1] if edge != 32] + [edges[-1]])
-    assert inner == collapse([32] + [24, 16, 24] * touches + [32]), f"edges seen: {edges}"
+    assert inner == collapse([32] + STEPS * touches + [32]), f"edges seen: {edges}"
 
 
 @contextlib.contextmanager
@@ -187,9 +194,6 @@ def calling(session, binary, pictures, scale=1, seen=False):
         program.remove()
 
 
-# The shake's steps before the picture goes home, and how long each must stay on the screen.
-STEPS = [24, 16, 24]
-HOLD_MS = 40
 # The X server stamps each drawing with its clock in whole milliseconds, so a hold taken
 # between two stamps is known to within one of them at either end.
 TICK_MS = 1
@@ -418,7 +422,7 @@ def shaking_on(binary, pictures, wm, touches=3):
             if not manager.reads_root:
                 # Xwayland shows nobody the screen: the window's own contents alone.
                 for _ in range(touches):
-                    own = measured(lambda: check_shake(sample_touches(window, 1, own=True), 40))
+                    own = measured(lambda: check_shake(sample_touches(window, 1, own=True)))
                     print(f"shake on {wm}: held {[round(v) for v in own]} ms in the window; "
                           "what reaches the screen can't be read here")
                 check_queued_shakes(sample_touches(window, 3, own=True), 3)
@@ -426,11 +430,11 @@ def shaking_on(binary, pictures, wm, touches=3):
             lost = REFRESH_MS if manager.composites and not manager.frame_drawn else 0
             for _ in range(touches):
                 if manager.composites:
-                    own = measured(lambda: check_shake(sample_touches(window, 1, own=True), 40))
+                    own = measured(lambda: check_shake(sample_touches(window, 1, own=True)))
                     print(f"shake on {wm}: held {[round(v) for v in own]} ms in the window")
                 if not manager.frame_drawn:
-                    seen = measured(lambda: check_shake(sample_touches(window, 1), 40 - lost,
-                                                        120 - lost))
+                    seen = measured(lambda: check_shake(sample_touches(window, 1), HOLD_MS - lost,
+                                                        SHAKE_MS - lost))
                     print(f"shake on {wm}: held {[round(v) for v in seen]} ms on the screen")
             check_queued_shakes(sample_touches(window, 3), 3)
         if manager.frame_drawn:

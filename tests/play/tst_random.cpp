@@ -1,35 +1,23 @@
 // The random source: the generator's published values, the game's draws for a few seeds,
 // which every build must reproduce, and draws that favour no value.
 #include "RandomSource.h"
+#include "TestData.h"
 
 #include <doctest/doctest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 TEST_CASE("one seed draws the same on every platform")
 {
-    std::ifstream table(DRAWS_TABLE);
-    REQUIRE_MESSAGE(table.is_open(), "can't read " DRAWS_TABLE);
-    std::string line;
-    int rows = 0;
-    bool header = true;
-    while (std::getline(table, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        if (std::exchange(header, false))
-            continue;
-        CAPTURE(line);
-        std::istringstream fields(line);
-        std::string stream, seed, bound, draws;
-        std::getline(fields, stream, '\t');
-        std::getline(fields, seed, '\t');
-        std::getline(fields, bound, '\t');
-        std::getline(fields, draws);
+    const auto table = testdata::rows(DRAWS_TABLE);
+    for (const testdata::Row &row : table) {
+        const std::string &stream = row[0], &seed = row[1], &bound = row[2], &draws = row[3];
+        CAPTURE(stream);
+        CAPTURE(seed);
+        CAPTURE(bound);
 
         RandomSource random;
         if (stream == "game")
@@ -46,9 +34,8 @@ TEST_CASE("one seed draws the same on every platform")
         }
         CHECK(!want.empty());
         CHECK(got == want);
-        ++rows;
     }
-    CHECK(rows > 0);
+    CHECK(!table.empty());
 }
 
 TEST_CASE("draws below n are 0 to n-1, each about as often as the others")

@@ -30,6 +30,18 @@ def bind_accessibility(session):
     return while_waiting(pump)
 
 
+def do_action_unawaited(bus, name, path):
+    """An accessible's first action, sent on the accessibility bus `bus` to its program's
+    `name` and its object `path`. A menu item's handler runs inside the call, and a box it
+    opens would hold the reply: no reply is awaited."""
+    from gi.repository import Gio, GLib
+    message = Gio.DBusMessage.new_method_call(name, path, "org.a11y.atspi.Action", "DoAction")
+    message.set_body(GLib.Variant("(i)", (0,)))
+    message.set_flags(Gio.DBusMessageFlags.NO_REPLY_EXPECTED)
+    bus.send_message(message, Gio.DBusSendMessageFlags.NONE)
+    bus.flush_sync(None)
+
+
 class Events:
     """A session's accessibility events, recorded as they come in."""
 

@@ -8,7 +8,7 @@ The index of the e2e harness's modules, for the tests that import from here:
   game           sizes, test pictures, Program and Game, step() and report().
 """
 
-from accessibility import MessageBox, bind_accessibility  # noqa: F401
+from accessibility import MessageBox, bind_accessibility, do_action_unawaited  # noqa: F401
 from desktops import DESKTOPS, REFRESH_MS, Buses, Desktop, Weston, WindowManager  # noqa: F401
 from game import (CLIENT_SIZE, PICTURE_COLOURS, PICTURE_RECT, SOURCE_DIR, TITLE,  # noqa: F401
                   WHITE, Game, Program, Started, application_title, describe_mismatch,

@@ -3,9 +3,7 @@ that the accessibility bus brings in meanwhile waits for the handler to end, as 
 would: the credits box opens with the touch's picture back in its place, not in the middle
 of the shake, and a button pressed while the credits are open answers once they close."""
 
-from gi.repository import Gio, GLib
-
-from harness import WHITE, wait_for
+from harness import WHITE, do_action_unawaited, wait_for
 from story import CREDITS_ITEM, CREDITS_TITLE, Story, run, step
 from weston import AccessibleGame
 
@@ -25,12 +23,7 @@ class CreditsCall:
         self.name, self.path = item.app.bus_name, item.path
 
     def send(self):
-        message = Gio.DBusMessage.new_method_call(self.name, self.path, "org.a11y.atspi.Action",
-                                                  "DoAction")
-        message.set_body(GLib.Variant("(i)", (0,)))
-        message.set_flags(Gio.DBusMessageFlags.NO_REPLY_EXPECTED)
-        self.bus.send_message(message, Gio.DBusSendMessageFlags.NONE)
-        self.bus.flush_sync(None)
+        do_action_unawaited(self.bus, self.name, self.path)
 
 
 def shaken_place(story):

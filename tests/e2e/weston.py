@@ -15,8 +15,8 @@ import time
 
 from gi.repository import Gio, GLib
 
-from harness import (CLIENT_SIZE, REFRESH_MS, ROOM, TITLE, Program, Weston, report, step, wait_for,
-                     write_test_pictures)
+from harness import (CLIENT_SIZE, REFRESH_MS, ROOM, TITLE, Program, Weston, do_action_unawaited,
+                     report, step, wait_for, write_test_pictures)
 from story import BYE, CALL, CREDITS_ITEM, CREDITS_TITLE, QUIT_ITEM, TALK, TOUCH
 
 # A push button's Press is an animated click that fires about 100 ms later.
@@ -103,12 +103,7 @@ class AccessibleGame(Program):
         """A menu item's Press runs its handler inside the call: a box it opens would hold
         the reply, so the call goes out with no reply awaited."""
         item = next(item for item in self.parts()["menu"] if item.name.startswith(caption))
-        message = Gio.DBusMessage.new_method_call(item.app.bus_name, item.path,
-                                                  "org.a11y.atspi.Action", "DoAction")
-        message.set_body(GLib.Variant("(i)", (0,)))
-        message.set_flags(Gio.DBusMessageFlags.NO_REPLY_EXPECTED)
-        self.a11y_bus.send_message(message, Gio.DBusSendMessageFlags.NONE)
-        self.a11y_bus.flush_sync(None)
+        do_action_unawaited(self.a11y_bus, item.app.bus_name, item.path)
 
     def expect(self, what, condition, timeout=ROOM):
         return wait_for(condition, timeout, what)

@@ -6,7 +6,7 @@ import os
 import shutil
 
 from boxes import box_window
-from harness import picture_file, wait_for
+from harness import ROOM, picture_file, wait_for
 from story import CALL, CREDITS_ITEM, CREDITS_TITLE, GREETINGS, Story, run, step
 
 WAYS = [
@@ -47,7 +47,7 @@ def test(desktop, binary):
                 title, after = open_box(story)
                 story.game.box(title)
                 close(story, box_window(desktop, title))
-                wait_for(lambda: title not in [box.name for box in story.game.boxes()], 30,
+                wait_for(lambda: title not in [box.name for box in story.game.boxes()], ROOM,
                          f"{name} to close the box {title!r}")
                 story.expect(**after)
                 assert story.game.process.poll() is None, f"{name} on {box_name} ended the program"

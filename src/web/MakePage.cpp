@@ -80,21 +80,6 @@ std::string readFile(const char *name)
     return buffer.str();
 }
 
-// The script goes into the page as it is but for its comments and indentation: each of its
-// bytes counts, and the hash is of exactly what the page holds.
-std::string compact(const std::string &script)
-{
-    std::string out;
-    std::istringstream lines(script);
-    for (std::string line; std::getline(lines, line);) {
-        const auto first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line.compare(first, 2, "//") == 0)
-            continue;
-        out += line.substr(first) + "\n";
-    }
-    return out;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -104,7 +89,8 @@ int main(int argc, char **argv)
         return 2;
     }
     using namespace FormLayout;
-    const std::string bootstrap = compact(readFile(argv[4]));
+    // As the build minified it, byte for byte: the hash is of exactly what the page holds.
+    const std::string bootstrap = readFile(argv[4]);
     const std::vector<std::pair<std::string, std::string>> values = {
         {"TITLE", escaped(FormTexts::Title)},
         {"START_LINE", escaped(FormTexts::StartLine)},

@@ -3,19 +3,9 @@
 // page carries the policy it is tested under (every scenario fails on a refusal; runner.mjs).
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
-import fs from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { policyViolations } from '../lib/runner.mjs';
+import { readTable } from '../lib/story.mjs';
 import { MEETING, STORY } from './common.mjs';
-
-const DATA = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../data');
-
-function readPolicy() {
-    const rows = fs.readFileSync(path.join(DATA, 'web-policy.tsv'), 'utf8').split('\n')
-        .filter(line => line.trim() && !line.startsWith('#')).map(line => line.split('\t'));
-    return rows.slice(1).map(([directive, sources]) => [directive, sources.trim().split(/\s+/)]);
-}
 
 // What comes before the engine: the page script isn't there yet, the wasm is on its way.
 function beforeEngine() {
@@ -82,7 +72,8 @@ async function thePolicy(t) {
     assert.equal(inline.length, 1, 'the page has one inline script');
     const hash = `'sha256-${crypto.createHash('sha256').update(inline[0], 'utf8').digest('base64')}'`;
     const carried = meta[1].split(';').map(part => part.trim().split(/\s+/)).map(([name, ...sources]) => [name, sources]);
-    const expected = readPolicy().map(([name, sources]) => [name, sources.map(s => (s === 'inline-hash' ? hash : s))]);
+    const expected = readTable('web-policy.tsv')
+        .map(([name, sources]) => [name, sources.trim().split(/\s+/).map(s => (s === 'inline-hash' ? hash : s))]);
     assert.deepEqual(carried, expected, 'the page\'s policy');
     assert.ok(html.indexOf('Content-Security-Policy') < html.search(/<(script|link|style)\b/), 'the policy comes before anything it governs');
     assert.doesNotMatch(html, /\sstyle="|\son[a-z]+="|javascript:/, 'an inline style or handler in the page');

@@ -212,8 +212,7 @@ export class Runner {
     }
 
     async close() {
-        for (const browser of this.browsers.values())
-            await (await browser.catch(() => null))?.close().catch(() => {});
+        await this.dropBrowsers();
     }
 }
 

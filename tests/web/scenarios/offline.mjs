@@ -7,6 +7,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { pictureFile } from '../lib/bitmaps.mjs';
 import { Skip } from '../lib/runner.mjs';
 import { TestServer, respond } from '../lib/server.mjs';
 import { CALL, MEETING, SHAKE, STORY, reach, watchPicture, watched } from './common.mjs';
@@ -15,7 +16,7 @@ import { HOSTILE, expectError } from './pictures.mjs';
 const SOURCE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 // What a copy must hold to play: the page, the engine and the ten pictures.
 const KEPT = ['index.html', 'proj_potemu.js', 'proj_potemu.wasm',
-              ...Array.from({ length: 10 }, (_, i) => `files/potemu${String(i + 1).padStart(2, '0')}.bmp`)];
+              ...Array.from({ length: 10 }, (_, i) => `files/${pictureFile(i + 1)}`)];
 const INSTALL_MS = 20000;
 
 // Runs in the page: the worker and the copies on this origin, each by its cache's files

@@ -62,8 +62,7 @@ async function waitFor(kind, timeout) {
         settled: () => idle() || !!document.querySelector('dialog[open]'),
         closed: () => !document.getElementById('Form12') && !!document.getElementById('closed'),
         // A press has been handled: the handler ended, opened a box or closed the window.
-        done: () => idle() || !!document.querySelector('dialog[open]') ||
-            (!document.getElementById('Form12') && !!document.getElementById('closed')),
+        done: () => tests.settled() || tests.closed(),
     };
     const start = performance.now();
     while (!tests[kind]()) {

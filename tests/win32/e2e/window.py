@@ -8,13 +8,22 @@ from winharness import BUTTON1, BUTTON2, BUTTON3, IMAGE1, MESLABEL, WineDesktop,
 from game import CLIENT_SIZE, PICTURE_RECT, TITLE, WHITE, run_script, step
 from processes import wait_for
 from timing import Sampler, check_holds, measured
-from story import (BLANK, BOIL, CALL, DOTS, GREETINGS, REACTIONS, START_LINE, STATES, TALK,
-                   TALK_LINES, TOUCH, farewell)
+from story import (ALARM_NOTICE, BLANK, BOIL, CALL, COOKED_NOTICE, CREDITS_TITLE, DOTS,
+                   EATEN_CAPTION, EATEN_NOTICE, GREETINGS, REACTIONS, START_LINE, STATES,
+                   STIRRING_LINE, TALK, TALK_LINES, TOUCH, farewell)
+import tables
 
-APP_TITLE = "proj_potemu"
-CREDITS = "制作・著作　ぽてむ工房\r\r絵とお話　花山こむぎ"
-LAYOUT = {IMAGE1: PICTURE_RECT, BUTTON1: (8, 252, 120, 46), BUTTON2: (144, 252, 120, 46),
-          BUTTON3: (8, 252, 256, 46)}
+TEXTS = tables.texts()
+PLACES = tables.layout()
+APP_TITLE = TEXTS["app_title"][0]
+# As the box holds it, with its carriage returns.
+CREDITS = TEXTS["credits"][0]
+LAYOUT = {IMAGE1: PICTURE_RECT, BUTTON1: tuple(PLACES["Button1"]),
+          BUTTON2: tuple(PLACES["Button2"]), BUTTON3: tuple(PLACES["Button3"])}
+LABEL_PLACE = tuple(PLACES["meslabel"])
+# A touch's shake: the edge's three places away from home, each held for the pause.
+SHAKE_STEPS = PLACES["shake"][:3]
+SHAKE_PAUSE_MS = PLACES["shake_pause_ms"][0]
 # A button's notifications other than BN_CLICKED: hilite, unhilite, double click, focus.
 BUTTON_NOTIFICATIONS = (2, 3, 5, 6, 7)
 
@@ -39,7 +48,7 @@ def check_layout(game, scale=1.0, shown=(BUTTON3,)):
         want = tuple(round(v * scale) for v in LAYOUT[number])
         assert place == want, f"control {number} is at {place}, expected {want}"
     label = in_client(game, game.control(MESLABEL, state)["rect"], state)
-    assert label[:2] == (round(8 * scale), round(216 * scale)), f"the label is at {label}"
+    assert label[:2] == tuple(round(v * scale) for v in LABEL_PLACE), f"the label is at {label}"
 
 
 def presses(game, button, count):
@@ -71,7 +80,7 @@ def start(desktop, game):
         assert game.inspector.ask(f"command {BUTTON3} {code}")["posted"]
     # Posted messages come before any input, so the credits chosen by keys come after them.
     game.menu(1)
-    game.box("情報")
+    game.box(CREDITS_TITLE)
     desktop.key("Escape")
     game.wait_no_box()
     game.expect(buttons=(None, None, CALL), focused=3, line=START_LINE, picture=0, boxes=(),
@@ -96,7 +105,7 @@ def boxes(desktop, game):
     for how in ("ok", "Return", "space", "Escape", "close box", "alt+F4"):
         step(f"the credits, closed by {how}")
         game.menu(1)
-        box = game.box("情報")
+        box = game.box(CREDITS_TITLE)
         assert flat(game.box_text(box)) == flat(CREDITS), game.box_text(box)
         icons = [c for c in box["controls"] if c["class"].lower() == "static" and not c["text"]]
         assert icons, "the information box has no icon"
@@ -118,7 +127,7 @@ def boxes(desktop, game):
             game.click_rect(buttons[0]["rect"])
         elif how == "close box":
             x, y = box["rect"][:2]
-            boxwin = [w for w in desktop.windows_titled("情報")]
+            boxwin = [w for w in desktop.windows_titled(CREDITS_TITLE)]
             assert boxwin, "the box has no X window"
             desktop.ask_to_close(boxwin[0])
         else:
@@ -181,7 +190,7 @@ def keyboard(desktop, game):
         desktop.key("Tab")
         game.expect(focused=2)
         game.menu(1)
-        game.box("情報")
+        game.box(CREDITS_TITLE)
         desktop.key(close)
         game.wait_no_box()
         game.expect(focused=2, what="the focus back on Button2")
@@ -200,12 +209,12 @@ def talk_path(desktop, game):
     game.expect(**STATES[6], what="boiling")
     step("19 stirs: still boiling, no notice")
     presses(game, 2, 19)
-    game.expect(buttons=(TALK, BOIL, None), line="ぐつぐつ", picture=7, boxes=(),
+    game.expect(buttons=(TALK, BOIL, None), line=STIRRING_LINE, picture=7, boxes=(),
                 what="19 stirs")
     step("the 20th stir: the notice, with the window as the handler left it")
     game.press(2)
     box = game.box(APP_TITLE)
-    assert flat(game.box_text(box)) == "たべごろだね"
+    assert flat(game.box_text(box)) == COOKED_NOTICE
     assert not any(c["class"].lower() == "static" and not c["text"] for c in box["controls"]), \
         "the notice shows an icon"
     desktop.key("Return")
@@ -213,13 +222,13 @@ def talk_path(desktop, game):
     game.expect(**STATES[7], focused=2, what="ready to eat")
     game.press(2)
     box = game.box(APP_TITLE)
-    assert flat(game.box_text(box)) == "ごちそうさま", game.box_text(box)
+    assert flat(game.box_text(box)) == EATEN_NOTICE, game.box_text(box)
     desktop.key("Return")
     game.wait_no_box()
     game.expect(**STATES[8], focused="window", what="eaten")
     step("the farewell, and its button closes the window")
     game.menu(0)
-    game.expect(**farewell("みんなぽてむをたべよう！", BLANK), what="the farewell after eating")
+    game.expect(**farewell(EATEN_CAPTION, BLANK), what="the farewell after eating")
     game.press(3)
     code = game.wait_closed()
     assert code == 0, f"exit code {code}"
@@ -234,7 +243,7 @@ def touch_path(desktop, game):
     step("the 30th touch: the alarm's notice over the window as it stands")
     game.press(2)
     box = game.box(APP_TITLE)
-    assert flat(game.box_text(box)) == "たいへん！", game.box_text(box)
+    assert flat(game.box_text(box)) == ALARM_NOTICE, game.box_text(box)
     desktop.key("Return")
     game.wait_no_box()
     game.expect(**STATES[2], focused=3, what="the alarm")
@@ -285,7 +294,7 @@ def missing_picture(desktop, game):
                 what="the call cut short")
     step("the next click is handled as usual")
     game.menu(1)
-    game.box("情報")
+    game.box(CREDITS_TITLE)
     desktop.key("Escape")
     game.wait_no_box()
 
@@ -345,8 +354,10 @@ def shake(desktop, game):
         sampler = Sampler(subprocess.Popen, desktop.name, left, row, 60)
         assert sampler.changes[0][2] == home, f"the picture's edge is at {sampler.changes[0]}"
         game.press(2)
-        changes, gap = sampler.stop_when(lambda edges: 16 in edges and edges[-1] == home)
-        return check_holds(changes, [24, 16, 24], 40, 120, gap)
+        changes, gap = sampler.stop_when(lambda edges: SHAKE_STEPS[1] in edges
+                                         and edges[-1] == home)
+        return check_holds(changes, SHAKE_STEPS, SHAKE_PAUSE_MS,
+                           SHAKE_PAUSE_MS * len(SHAKE_STEPS), gap)
 
     step("three shakes reach the screen, each for its pause")
     held = measured(touch)
@@ -363,9 +374,10 @@ def shake(desktop, game):
               game.menu_items(state)[1]]
     for rect in clicks:
         game.click_rect(rect)
-    game.box("情報")
+    game.box(CREDITS_TITLE)
     game.expect(buttons=(TALK, BOIL, None), line=TALK_LINES, picture={1, 2, 3},
-                boxes=("情報",), what="the touch and the 20th talk done before the credits")
+                boxes=(CREDITS_TITLE,),
+                what="the touch and the 20th talk done before the credits")
     desktop.key("Return")
     game.wait_no_box()
 
@@ -375,13 +387,13 @@ def sent_click(desktop, game):
     before = game.snapshot()
     step("a click another program sends while the credits are up waits until they close")
     game.menu(1)
-    box = game.box("情報")
+    box = game.box(CREDITS_TITLE)
     # Delivered by the box's own loop, it would talk from inside the credits' handler.
     assert game.inspector.ask(f"sendclick {BUTTON1}")["sent"]
     # SendMessage returns once the click has been handled as far as it is going to be.
     state = game.snapshot()
-    assert (state["line"], state["picture"], state["boxes"]) == (before["line"], 1, ("情報",)), \
-        f"the click was handled with the box up: {state}"
+    assert (state["line"], state["picture"], state["boxes"]) == \
+        (before["line"], 1, (CREDITS_TITLE,)), f"the click was handled with the box up: {state}"
     game.click_rect([c for c in box["controls"] if c["class"].lower() == "button"][0]["rect"])
     game.wait_no_box()
     game.expect(line=TALK_LINES, picture={1, 2, 3}, buttons=(TALK, TOUCH, None),
@@ -421,7 +433,7 @@ def access_keys(desktop, game, japanese):
     if japanese:
         step("a double-byte locale gives the menu items Y and Z")
         desktop.key("alt+z")
-        game.box("情報")
+        game.box(CREDITS_TITLE)
         desktop.key("Escape")
         game.wait_no_box()
         game.wait_active()

@@ -31,7 +31,10 @@ if (suspending.length === 0) {
     process.exit(2);
 }
 
-const link = spawnSync(command[0], command.slice(1), { encoding: 'utf8', maxBuffer: 64 << 20 });
+// Binaryen's threads write their advice at once and can cut a line inside a name, which
+// would then name a function that doesn't exist: one thread writes it all.
+const link = spawnSync(command[0], command.slice(1), {
+    encoding: 'utf8', maxBuffer: 64 << 20, env: { ...process.env, BINARYEN_CORES: '1' } });
 if (link.error) {
     console.error(`${command[0]}: ${link.error.message}`);
     process.exit(1);
@@ -42,8 +45,8 @@ if (link.status !== 0) {
     process.exit(link.status || 1);
 }
 
-// Binaryen's lines may come interleaved from its threads, so each "[asyncify] " is dropped
-// and every line that remains names one function. Names escape their punctuation as \XX.
+// Each "[asyncify] " starts a line of its own, and every line names one function. Names
+// escape their punctuation as \XX.
 const unescape = (name) =>
     name.replace(/\\([0-9a-f]{2})/gi, (_, hex) => String.fromCharCode(parseInt(hex, 16)));
 const advised = new Map();

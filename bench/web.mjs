@@ -4,10 +4,9 @@
 // uncompressed, by Python's http.server, and each load starts with nothing cached.
 //   node bench/web.mjs SITE_DIR [PAIRS]
 import { createRequire } from 'node:module';
-import { pathToFileURL } from 'node:url';
-import { readFileSync, readdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
-import { spawn } from 'node:child_process';
-import { gzipSync, brotliCompressSync, constants as zlib } from 'node:zlib';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { readFileSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { spawn, spawnSync } from 'node:child_process';
 import { dirname, join, resolve } from 'node:path';
 import { tmpdir } from 'node:os';
 
@@ -63,20 +62,10 @@ function compare(label, site, floor, { target, digits } = {}) {
                 (target ? `; target <= ${target}: ${met ? 'met' : 'MISSED'}` : ''));
 }
 
+// The figures of the tests' size budget, file by file; over budget is the tests' to fail.
 function siteSize() {
-    let raw = 0;
-    let gzipped = 0;
-    let brotli = 0;
-    for (const name of readdirSync(site, { recursive: true })) {
-        if (!/\.(html|css|m?js|wasm)$/.test(name))
-            continue;
-        const bytes = readFileSync(join(site, name));
-        raw += bytes.length;
-        gzipped += gzipSync(bytes, { level: 9 }).length;
-        brotli += brotliCompressSync(bytes, { params: { [zlib.BROTLI_PARAM_QUALITY]: 11 } }).length;
-        console.log(`  ${name.padEnd(24)} ${String(bytes.length).padStart(7)} B`);
-    }
-    console.log(`site code: ${raw} B, gzip -9 ${gzipped} B, brotli -q 11 ${brotli} B (each file alone)`);
+    spawnSync(process.execPath, [fileURLToPath(new URL('../tests/web/size.mjs', import.meta.url)), '--site', site],
+              { stdio: 'inherit' });
 }
 
 // One folder with the site and its floor side by side, served by one http.server.

@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { pictureNumber } from './bitmaps.mjs';
 import { respond } from './server.mjs';
+import { expectBoxPlaced } from '../scenarios/common.mjs';
 import { LAYOUT, ROUTES, STORY, named } from './story.mjs';
 
 // A missing file, as the test server gives it.
@@ -190,14 +191,7 @@ export class RouteDriver {
         this.checkBox(row, seen);
         if (seen.box) {
             assert.equal(seen.box.okFocused, true, `OK has the focus in ${row.name}'s box`);
-            const place = await this.game.page.evaluate(() => {
-                const box = document.querySelector('dialog[open]').getBoundingClientRect();
-                const text = document.querySelector('dialog[open] .box-text').getBoundingClientRect();
-                return { dx: box.left + box.width / 2 - innerWidth / 2, dy: box.top + box.height / 2 - innerHeight / 2,
-                         text: text.width, half: innerWidth / 2 };
-            });
-            assert.ok(Math.abs(place.dx) <= 1 && Math.abs(place.dy) <= 1, `${row.name}'s box is off the centre by (${place.dx}, ${place.dy}) px`);
-            assert.ok(place.text <= place.half + 1, `${row.name}'s box text is ${place.text} px wide, over half the viewport (${place.half})`);
+            await expectBoxPlaced(this.game, `${row.name}'s box`);
         }
         const skipped = [];
         // 3closes last: the others look at the window it closes.

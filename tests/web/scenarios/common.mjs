@@ -118,6 +118,14 @@ export async function expectCentred(game, what) {
     return c;
 }
 
+// An open box at the viewport's centre, its text no wider than half the viewport.
+export async function expectBoxPlaced(game, what) {
+    await expectCentred(game, what);
+    const wrap = await game.page.evaluate(() => ({
+        width: document.querySelector('dialog[open] .box-text').getBoundingClientRect().width, half: innerWidth / 2 }));
+    assert.ok(wrap.width <= wrap.half + 1, `${what}'s text is ${wrap.width} px wide, over half the viewport (${wrap.half})`);
+}
+
 // Records every change of the picture's left edge, every animation frame's view of it, and
 // the largest queue seen, from now on.
 export async function watchPicture(game) {

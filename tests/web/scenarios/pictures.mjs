@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { PICTURE_COLOURS, WHITE, paintedBitmap, pictureNumber } from '../lib/bitmaps.mjs';
 import { MiB, respond } from '../lib/server.mjs';
-import { MEETING, STORY, canvasPixels, expectCentred, reach } from './common.mjs';
+import { MEETING, STORY, canvasPixels, expectBoxPlaced, reach } from './common.mjs';
 
 const TIMEOUT_MS = 10000;
 
@@ -45,10 +45,7 @@ export async function expectError(game, button, { reason, stalls } = {}, what = 
         assert.equal(said, reason, `the reason ${what}`);
     if (stalls)
         assert.ok(elapsed >= TIMEOUT_MS - 500 && elapsed < TIMEOUT_MS + 6000, `the stall ended after ${elapsed} ms, expected about ${TIMEOUT_MS}`);
-    await expectCentred(game, `the error box ${what}`);
-    const wrap = await game.page.evaluate(() => ({
-        width: document.querySelector('dialog[open] .box-text').getBoundingClientRect().width, half: innerWidth / 2 }));
-    assert.ok(wrap.width <= wrap.half + 1, `the error's text is ${wrap.width} px wide, over half the viewport (${wrap.half})`);
+    await expectBoxPlaced(game, `the error box ${what}`);
     return { open: seen, closed: await game.closeBox() };
 }
 

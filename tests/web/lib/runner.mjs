@@ -35,14 +35,14 @@ class Context {
     // A fresh page on a fresh copy of the site, loaded and ready; `files` answers some of the
     // site's files otherwise. The page's errors fail the scenario, but for those that match
     // one of `expectedErrors`.
-    async open({ lang = 'ja', mobile, name = this.scenario.name, load = true, delays = {}, files = {}, expectedErrors = [] } = {}) {
+    async open({ lang = 'ja', mobile, name = this.scenario.name, server = this.server, load = true, delays = {}, files = {}, expectedErrors = [] } = {}) {
         const browser = await this.browser(lang);
         const page = await browser.newPage({ mobile });
         // WebKit's pages get it from the test server, ahead of the page's own policy.
         await page.page?.evaluateOnNewDocument(POLICY_WATCH);
         page.expectedErrors = expectedErrors;
         this.pages.push(page);
-        const game = new Game(this, page, this.server.site(name));
+        const game = new Game(this, page, server.site(name));
         this.sites.push(game.site);
         for (const [file, ms] of Object.entries(delays))
             game.site.delays.set(file, ms);

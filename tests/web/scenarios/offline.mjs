@@ -66,9 +66,7 @@ const installed = seen => seen.active === 'activated' && !seen.installing &&
 async function openOwn(t, { dir = t.server.siteDir, expectedErrors = [] } = {}) {
     const server = await new TestServer(dir, { instrument: t.engine === 'webkit' }).start();
     t.ownServers = [...(t.ownServers ?? []), server];
-    const game = await t.open({ load: false, expectedErrors });
-    game.site = server.site(t.scenario.name);
-    t.sites.push(game.site);
+    const game = await t.open({ server, load: false, expectedErrors });
     return { server, game };
 }
 

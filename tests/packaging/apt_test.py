@@ -4,7 +4,7 @@ come from Debian alone. The game is then started from its installed desktop entr
 `gio launch`, and the call must show picture 01 as the installed file holds it. Purged, the
 package leaves none of its paths behind but folders that other packages own.
 
-Usage: apt_test.py BUILD_DIR. The mirrors are the machine's own apt sources. It needs root
+Usage: apt_test.py PACKAGE.deb. The mirrors are the machine's own apt sources. It needs root
 for debootstrap and chroot, and those mirrors within reach; without either it says so and
 exits with SKIPPED, which CTest reports as a skip."""
 
@@ -117,7 +117,7 @@ def launch_and_call(root, session):
     return pid.value[0]
 
 
-def test(build):
+def test(deb):
     if os.geteuid() != 0:
         print("apt_test: skipped, debootstrap and chroot need root")
         return SKIPPED
@@ -128,10 +128,7 @@ def test(build):
         return SKIPPED
     scratch = tempfile.mkdtemp(prefix="potemu-apt-")
     try:
-        run("cpack", "--config", os.path.join(build, "CPackConfig.cmake"), "-G", "DEB",
-            "-B", os.path.join(scratch, "out"), stdout=subprocess.DEVNULL)
-        deb, = glob.glob(os.path.join(scratch, "out", "*.deb"))
-
+        assert os.path.isfile(deb), f"no package at {deb}"
         started = time.monotonic()
         root = os.path.join(scratch, "root")
         make_root(root, found)

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# reproducible.sh SOURCE
+# reproducible.sh SOURCE [SITE]
 #
 # Builds the release of the checkout SOURCE twice, as two strangers would, and fails unless
 # the two give the same bytes. The builds differ in all that a builder's machine may: the
 # folder, the file system (and so the order a folder lists its files in), the files' times,
 # the time of building, the umask, the locale and the time zone. Only SOURCE_DATE_EPOCH,
 # the commit's time, is the same. For the first file that differs, diffoscope says how.
+# With SITE, the first build's web zip is unpacked there, so that the site's own tests test
+# the bytes that ship without building them a third time.
 set -euo pipefail
 
-checkout=$(readlink -f "${1:?usage: reproducible.sh SOURCE}")
+checkout=$(readlink -f "${1:?usage: reproducible.sh SOURCE [SITE]}")
+site=${2:-}
+# A failed run leaves no older site behind to be tested as this one's.
+[ -z "$site" ] || rm -rf "$site"
 if ! git -C "$checkout" rev-parse --git-dir >/dev/null 2>&1; then
     echo "release_reproducible: skipped, $checkout is not a git checkout"
     exit 77
@@ -47,6 +52,10 @@ release_in() {
         { tail -50 "$dir/log"; exit 1; }
 }
 release_in "$first" "" 022 C.UTF-8 UTC
+if [ -n "$site" ]; then
+    python3 -m zipfile -e "$first"/dist/potemu-*-web.zip "$site"
+    echo "=== the first build's site, kept in $site"
+fi
 release_in "$second" -r 077 "$ja" Asia/Tokyo
 
 made=$(cd "$first/dist" && ls)

@@ -2,7 +2,8 @@
 # so that one red phase doesn't hide the state of the others; a phase that needs a failed
 # one is reported as not run. The summary at the end gives each phase's result, its time
 # and its failing tests.
-#   run_phase NAME NEEDS FUNCTION   NEEDS: the phases it needs, comma-separated, or -
+#   run_phase NAME NEEDS FUNCTION [ARGUMENT...]
+#     NEEDS: the phases it needs, comma-separated, or -
 
 phase_names=()
 phase_results=()
@@ -26,6 +27,7 @@ failed_tests() {
 
 run_phase() {
     local name=$1 needs=$2 function=$3 need missing=() started=$SECONDS status log
+    shift 3
     log="$phase_logs/${#phase_names[@]}.log"
     if [ "$needs" != - ]; then
         IFS=, read -ra needs <<<"$needs"
@@ -44,7 +46,7 @@ run_phase() {
     echo "=== $name"
     # The phase's own set -e holds inside the subshell, which is in no condition.
     set +e
-    (set -e; "$function") 2>&1 | tee "$log"
+    (set -e; "$function" "$@") 2>&1 | tee "$log"
     status=${PIPESTATUS[0]}
     set -e
     phase_times+=($((SECONDS - started)))

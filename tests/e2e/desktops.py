@@ -22,9 +22,12 @@ from xsession import Session
 
 @dataclass(frozen=True)
 class WindowManager:
-    """What a window manager decides for the program, as measured with Debian 12's."""
+    """What a window manager decides for the program, as measured with the versions named."""
 
     name: str
+    # The releases these expectations were measured with, as the window manager's version
+    # begins ("43" takes 43.8).
+    versions: tuple
     argv: tuple
     # _NET_FRAME_EXTENTS of the program's windows: left, right, top, bottom.
     frame: tuple
@@ -51,35 +54,76 @@ class WindowManager:
 
 REFRESH_MS = 1000 / 60
 
-DESKTOPS = {wm.name: wm for wm in [
-    WindowManager("openbox", ("openbox", "--config-file", "/etc/xdg/openbox/rc.xml",
-                              "--sm-disable"),
-                  frame=(1, 1, 20, 1), close_box="window", box_minimize=True,
-                  activates_at_map=True, composites=False),
-    WindowManager("mutter", ("mutter", "--x11", "--replace", "--sm-disable"),
-                  frame=(0, 0, 37, 0), close_box="drawn", box_minimize=False,
-                  activates_at_map=True, composites=True, frame_drawn=True),
-    # Without Breeze installed KWin draws no frames at all.
-    WindowManager("kwin", ("kwin_x11", "--replace"),
-                  frame=(0, 0, 41, 0), close_box="drawn", box_minimize=True,
-                  activates_at_map=True, composites=True, env=(("QT_QPA_PLATFORM", "xcb"),)),
-    WindowManager("xfwm4", ("xfwm4", "--replace", "--sm-client-disable"),
-                  frame=(5, 5, 29, 5), close_box="window", box_minimize=False,
-                  activates_at_map=True, composites=True),
-    # GNOME's Wayland session runs X11 programs on Xwayland: mutter with no screen.
-    WindowManager("mutter-xwayland", (), frame=(0, 0, 37, 0), close_box=None,
-                  box_minimize=False, activates_at_map=True, composites=True,
-                  env=(("QT_QPA_PLATFORM", "xcb"),), reads_root=False,
-                  xwayland=("mutter", "--wayland", "--headless", "--virtual-monitor",
-                            "1024x768", "--")),
-    # Plasma's Wayland session, KWin 5.27's: X11 programs on its Xwayland, headless. It
-    # draws the frames of X11 windows itself and takes their input on the Wayland side.
-    WindowManager("kwin-xwayland", (), frame=(0, 0, 37, 0), close_box=None,
-                  box_minimize=True, activates_at_map=True, composites=True,
-                  env=(("QT_QPA_PLATFORM", "xcb"),), reads_root=False,
-                  xwayland=("kwin_wayland", "--virtual", "--xwayland", "--width", "1024",
-                            "--height", "768", "--no-lockscreen", "--exit-with-session")),
-]}
+# The package of each window manager, whose version is the window manager's: some of them
+# tell theirs only with a display to connect to.
+PACKAGES = {"openbox": "openbox", "mutter": "mutter", "kwin": "kwin-x11", "xfwm4": "xfwm4",
+            "mutter-xwayland": "mutter", "kwin-xwayland": "kwin-wayland"}
+
+OPENBOX = ("openbox", "--config-file", "/etc/xdg/openbox/rc.xml", "--sm-disable")
+MUTTER = ("mutter", "--x11", "--replace", "--sm-disable")
+# Without Breeze installed KWin draws no frames at all.
+KWIN = ("kwin_x11", "--replace")
+XFWM4 = ("xfwm4", "--replace", "--sm-client-disable")
+# GNOME's Wayland session runs X11 programs on Xwayland: mutter with no screen.
+MUTTER_XWAYLAND = ("mutter", "--wayland", "--headless", "--virtual-monitor", "1024x768", "--")
+# Plasma's Wayland session: X11 programs on its Xwayland, headless. It draws the frames of
+# X11 windows itself and takes their input on the Wayland side.
+KWIN_XWAYLAND = ("kwin_wayland", "--virtual", "--xwayland", "--width", "1024", "--height", "768",
+                 "--no-lockscreen", "--exit-with-session")
+XCB = (("QT_QPA_PLATFORM", "xcb"),)
+
+KNOWN = [
+    WindowManager("openbox", ("3.6",), OPENBOX, frame=(1, 1, 20, 1), close_box="window",
+                  box_minimize=True, activates_at_map=True, composites=False),
+    WindowManager("mutter", ("43",), MUTTER, frame=(0, 0, 37, 0), close_box="drawn",
+                  box_minimize=False, activates_at_map=True, composites=True, frame_drawn=True),
+    WindowManager("kwin", ("5.27",), KWIN, frame=(0, 0, 41, 0), close_box="drawn",
+                  box_minimize=True, activates_at_map=True, composites=True, env=XCB),
+    WindowManager("xfwm4", ("4.18", "4.20"), XFWM4, frame=(5, 5, 29, 5), close_box="window",
+                  box_minimize=False, activates_at_map=True, composites=True),
+    WindowManager("mutter-xwayland", ("43",), (), frame=(0, 0, 37, 0), close_box=None,
+                  box_minimize=False, activates_at_map=True, composites=True, env=XCB,
+                  reads_root=False, xwayland=MUTTER_XWAYLAND),
+    WindowManager("kwin-xwayland", ("5.27",), (), frame=(0, 0, 37, 0), close_box=None,
+                  box_minimize=True, activates_at_map=True, composites=True, env=XCB,
+                  reads_root=False, xwayland=KWIN_XWAYLAND),
+]
+
+
+def installed_version(name):
+    """The installed version of the window manager `name`, such as "43.8"."""
+    said = subprocess.run(["dpkg-query", "-W", "-f", "${Version}", PACKAGES[name]],
+                          capture_output=True, text=True)
+    # Debian's epoch before the colon, its revision after the dash.
+    found = re.match(r"(\d+:)?(\d+(\.\d+)*)", said.stdout)
+    if said.returncode != 0 or not found:
+        raise RuntimeError(f"{PACKAGES[name]} is not installed")
+    return found.group(2)
+
+
+def measured_with(version, release):
+    return version.split(".")[:len(release.split("."))] == release.split(".")
+
+
+class Desktops(dict):
+    """DESKTOPS[name]: the expectations for the installed version of the window manager
+    `name`. A version that none was measured with fails, naming those that were."""
+
+    def __missing__(self, name):
+        known = [wm for wm in KNOWN if wm.name == name]
+        if not known:
+            raise KeyError(name)
+        version = installed_version(name)
+        for wm in known:
+            if any(measured_with(version, release) for release in wm.versions):
+                self[name] = wm
+                return wm
+        measured = ", ".join(release for wm in known for release in wm.versions)
+        raise RuntimeError(f"{name} {version}: no expectations measured for it "
+                           f"(only for {measured}); see tests/e2e/desktops.py")
+
+
+DESKTOPS = Desktops()
 
 
 class Buses:

@@ -4,6 +4,8 @@
 # and its failing tests.
 #   run_phase NAME NEEDS FUNCTION [ARGUMENT...]
 #     NEEDS: the phases it needs, comma-separated, or -
+# A phase that can't run here exits 77 after saying why: it is skipped, as is every phase
+# that needs it, and the run doesn't fail for it.
 
 phase_names=()
 phase_results=()
@@ -26,16 +28,27 @@ failed_tests() {
 }
 
 run_phase() {
-    local name=$1 needs=$2 function=$3 need missing=() started=$SECONDS status log
+    local name=$1 needs=$2 function=$3 need missing=() skipped=() started=$SECONDS status log
     shift 3
     log="$phase_logs/${#phase_names[@]}.log"
     if [ "$needs" != - ]; then
         IFS=, read -ra needs <<<"$needs"
         for need in "${needs[@]}"; do
-            [ "$(phase_result "$need")" = passed ] || missing+=("$need")
+            case $(phase_result "$need") in
+            passed) ;;
+            skipped*) skipped+=("$need") ;;
+            *) missing+=("$need") ;;
+            esac
         done
     fi
     phase_names+=("$name")
+    if [ ${#missing[@]} -eq 0 ] && [ ${#skipped[@]} -gt 0 ]; then
+        echo "=== $name: skipped ($(IFS=,; echo "${skipped[*]}" | sed 's/,/, /g') skipped)"
+        phase_results+=("skipped ($(IFS=,; echo "${skipped[*]}" | sed 's/,/, /g') skipped)")
+        phase_times+=(0)
+        phase_failures+=("")
+        return
+    fi
     if [ ${#missing[@]} -gt 0 ]; then
         echo "=== $name: not run (needs $(IFS=,; echo "${missing[*]}" | sed 's/,/, /g'))"
         phase_results+=("not run (needs $(IFS=,; echo "${missing[*]}" | sed 's/,/, /g'))")
@@ -53,6 +66,10 @@ run_phase() {
     if [ "$status" -eq 0 ]; then
         phase_results+=(passed)
         phase_failures+=("")
+    elif [ "$status" -eq 77 ]; then
+        phase_results+=("skipped")
+        # Its reason, as the phase said it.
+        phase_failures+=("$(grep -h 'skipped' "$log" | tail -1)")
     else
         phase_results+=(FAILED)
         phase_failures+=("$(failed_tests "$log")")
@@ -68,9 +85,14 @@ phase_summary() {
     echo "=== Summary"
     for i in "${!phase_names[@]}"; do
         printf '%-28s %-34s %5s s' "${phase_names[$i]}" "${phase_results[$i]}" "${phase_times[$i]}"
-        [ -n "${phase_failures[$i]}" ] && printf '   failing: %s' "${phase_failures[$i]}"
+        if [ -n "${phase_failures[$i]}" ]; then
+            case ${phase_results[$i]} in
+            skipped) printf '   %s' "${phase_failures[$i]}" ;;
+            *) printf '   failing: %s' "${phase_failures[$i]}" ;;
+            esac
+        fi
         printf '\n'
-        [ "${phase_results[$i]}" = passed ] || failed=1
+        case ${phase_results[$i]} in passed | skipped*) ;; *) failed=1 ;; esac
     done
     printf '%-28s %-34s %5s s\n' "the whole run" "" "$SECONDS"
     return $failed

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The other Debian release's phase of ./potemu test: on Debian 12 the tests that a change of
+# release can break run in a Debian 13 root, and on Debian 13 in a Debian 12 one. The root is
+# cached in /var/cache/potemu/SUITE, refreshed each run and remade when its package list
+# changes; `tests/support/debian-root.sh remove /var/cache/potemu/SUITE` removes it.
+#   phase.sh main     makes or refreshes the root, then builds and tests in it
+#   phase.sh timing   the root's timed tests, run in the timing phase
+# Exits 77, saying why, where it can't run (not root, another system, no archive); on CI an
+# archive out of reach fails instead.
+set -euo pipefail
+cd "$(dirname "$(readlink -f "$0")")/../.."
+
+helper=tests/support/debian-root.sh
+# shellcheck disable=SC1091
+. /etc/os-release
+case "$ID $VERSION_ID" in
+"debian 12") suite=trixie ;;
+"debian 13") suite=bookworm ;;
+*)
+    echo "the other release: skipped, the host is $PRETTY_NAME, not Debian 12 or 13"
+    exit 77
+    ;;
+esac
+if [ "$(id -u)" -ne 0 ]; then
+    echo "the other release: skipped, making its root needs root"
+    exit 77
+fi
+root=/var/cache/potemu/$suite
+
+case "${1:-}" in
+main)
+    started=$SECONDS
+    # Every package the tests need, so that the root is made once for them all.
+    mapfile -t packages < <(./potemu packages)
+    code=0
+    "$helper" make "$root" "$suite" "${packages[@]}" || code=$?
+    [ "$code" -eq 0 ] || exit "$code"
+    echo "=== the $suite root took $((SECONDS - started)) s"
+    exec "$helper" run "$root" --source "$PWD" -- tests/other-release/in-root.sh main
+    ;;
+timing)
+    [ -e "$root/var/lib/potemu-root" ] || {
+        echo "the other release: its timing tests skipped, its root isn't made"
+        exit 77
+    }
+    exec "$helper" run "$root" --source "$PWD" -- tests/other-release/in-root.sh timing
+    ;;
+*)
+    echo "usage: tests/other-release/phase.sh main | timing" >&2
+    exit 2
+    ;;
+esac

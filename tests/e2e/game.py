@@ -54,14 +54,9 @@ def application_title(program):
     """The title that heads the program's boxes: the title table's, for a program file of
     this name. Both front ends' own tests read the same table."""
     name = os.path.basename(program)
-    table = os.path.join(SOURCE_DIR, "tests", "data", "titles.tsv")
-    with open(table, encoding="utf-8") as rows:
-        for line in rows:
-            line = line.rstrip("\n")
-            if line and not line.startswith("#"):
-                path, title = line.split("\t")
-                if path.rsplit("/", 1)[-1] == name:
-                    return title
+    for path, title in tables.titles().items():
+        if path.rsplit("/", 1)[-1] == name:
+            return title
     raise AssertionError(f"tests/data/titles.tsv gives no title for a program named {name!r}")
 
 

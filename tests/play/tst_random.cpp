@@ -12,7 +12,7 @@
 
 TEST_CASE("one seed draws the same on every platform")
 {
-    const auto table = testdata::rows(DRAWS_TABLE);
+    const auto table = testdata::rows(DRAWS_TABLE, {"stream", "seed", "bound", "draws"});
     for (const testdata::Row &row : table) {
         const std::string &stream = row[0], &seed = row[1], &bound = row[2], &draws = row[3];
         CAPTURE(stream);

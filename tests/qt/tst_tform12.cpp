@@ -6,6 +6,7 @@
 #include "PictureArea.h"
 #include "PictureLoading.h"
 #include "TForm12.h"
+#include "TestData.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -431,21 +432,17 @@ void TForm12Test::titleFromProgramName_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QFile table(QStringLiteral(TITLE_TABLE));
-    QVERIFY2(table.open(QIODevice::ReadOnly | QIODevice::Text), TITLE_TABLE);
-    int rows = 0;
-    while (!table.atEnd()) {
-        QString line = QString::fromUtf8(table.readLine());
-        if (line.endsWith(QLatin1Char('\n')))
-            line.chop(1);
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        QVERIFY2(fields.size() == 2, qPrintable(line));
-        QTest::newRow(qPrintable(fields[0])) << fields[0] << fields[1];
-        ++rows;
+    std::vector<testdata::Title> rows;
+    try {
+        rows = testdata::titles(TITLE_TABLE);
+    } catch (const testdata::TableError &error) {
+        QFAIL(error.what());
     }
-    QVERIFY2(rows > 0, "the title table has no rows");
+    QVERIFY2(!rows.empty(), "the title table has no rows");
+    for (const testdata::Title &row : rows) {
+        QTest::newRow(row.path.c_str())
+            << QString::fromStdString(row.path) << QString::fromStdString(row.title);
+    }
 }
 
 void TForm12Test::titleFromProgramName()

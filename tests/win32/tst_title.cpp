@@ -1,46 +1,21 @@
 // The application title and the conversions at the seam.
 #include "ApplicationTitle.h"
+#include "TestData.h"
 #include "Utf16.h"
 #include "Win32.h"
 
 #include <doctest/doctest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
-namespace {
-
-struct TitleRow {
-    std::string path;
-    std::string title;
-};
-
-// The rows are shared with the Qt front end's test, so that the two rules can't drift.
-std::vector<TitleRow> titleRows()
-{
-    std::ifstream table(TITLE_TABLE, std::ios::binary);
-    REQUIRE_MESSAGE(table.is_open(), "can't read " TITLE_TABLE);
-    std::vector<TitleRow> rows;
-    for (std::string line; std::getline(table, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line.front() == '#')
-            continue;
-        const auto tab = line.find('\t');
-        REQUIRE_MESSAGE(tab != std::string::npos, line);
-        rows.push_back({line.substr(0, tab), line.substr(tab + 1)});
-    }
-    REQUIRE(!rows.empty());
-    return rows;
-}
-
-} // namespace
-
 TEST_CASE("the application title follows the program file's name")
 {
-    for (const TitleRow &row : titleRows()) {
+    // The rows are shared with the Qt front end's test, so that the two rules can't drift.
+    const std::vector<testdata::Title> rows = testdata::titles(TITLE_TABLE);
+    REQUIRE(!rows.empty());
+    for (const testdata::Title &row : rows) {
         std::string backslashed = row.path;
         std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
         for (const std::string &path : {row.path, backslashed}) {

@@ -1,36 +1,12 @@
 // What the game must show, read from the tables under tests/data that every platform's tests
 // share: the texts, the window's places, the test pictures' colours and the routes.
-import fs from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-export const DATA_DIR = path.resolve(here, '../../data');
-
-// The rows of a table: comments and blank lines skipped, the header row dropped.
-export function readTable(name) {
-    const file = path.join(DATA_DIR, name);
-    const rows = fs.readFileSync(file, 'utf8').split('\n')
-        .filter(line => line.trim() && !line.startsWith('#'))
-        .map(line => line.replace(/\r$/, '').split('\t'));
-    const [header, ...body] = rows;
-    for (const row of body) {
-        if (row.length !== header.length)
-            throw new Error(`${file}: ${JSON.stringify(row)} has ${row.length} columns, the header ${header.length}`);
-    }
-    return body;
-}
-
-function unescape(text) {
-    const escapes = { r: '\r', n: '\n', t: '\t', '\\': '\\' };
-    return text.replace(/\\(.)/g, (all, c) => escapes[c] ?? all);
-}
+import { readTable } from './tables.mjs';
 
 // Each name to its texts, in order: one for a single text, several for a list.
 export const TEXTS = (() => {
     const texts = {};
-    for (const [name, text] of readTable('texts.tsv'))
-        (texts[name] ??= []).push(unescape(text));
+    for (const [name, text] of readTable('texts.tsv', ['name', 'text']))
+        (texts[name] ??= []).push(text);
     return texts;
 })();
 
@@ -67,7 +43,7 @@ STORY.creditsShown = STORY.credits.replace(/\r\n?/g, '\n');
 
 // The window's places, each as { left, top, width, height } where the table gives four numbers.
 export const LAYOUT = (() => {
-    const numbers = Object.fromEntries(readTable('layout.tsv').map(([name, values]) => [name, values.split(' ').map(Number)]));
+    const numbers = Object.fromEntries(readTable('layout.tsv', ['name', 'numbers'], { keyed: true }).map(([name, values]) => [name, values.split(' ').map(Number)]));
     const rect = name => {
         const [left, top, width, height] = numbers[name];
         return { left, top, width, height };
@@ -82,14 +58,13 @@ export const LAYOUT = (() => {
 })();
 
 // Picture number to [red, green, blue].
-export const COLOURS = Object.fromEntries(readTable('colours.tsv').map(([n, rgb]) => [Number(n), rgb.split(' ').map(Number)]));
+export const COLOURS = Object.fromEntries(readTable('colours.tsv', ['picture', 'rgb'], { keyed: true }).map(([n, rgb]) => [Number(n), rgb.split(' ').map(Number)]));
 
 // The routes, by name, in the table's order; see the header of routes.tsv for the language.
 export const ROUTES = (() => {
     const routes = new Map();
-    for (const [name, route, line, buttons, picture, box, also] of readTable('routes.tsv')) {
-        if (routes.has(name))
-            throw new Error(`routes.tsv names ${name} twice`);
+    const columns = ['name', 'route', 'line', 'buttons', 'picture', 'box', 'also'];
+    for (const [name, route, line, buttons, picture, box, also] of readTable('routes.tsv', columns, { keyed: true })) {
         routes.set(name, { name, route: route === '-' ? [] : route.split(' '), line, buttons, picture, box,
                            also: also === '-' ? [] : also.split(' ') });
     }

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import { policyViolations } from '../lib/runner.mjs';
-import { readTable } from '../lib/story.mjs';
+import { readTable } from '../lib/tables.mjs';
 import { MEETING, STORY } from './common.mjs';
 
 // What comes before the engine: the page script isn't there yet, the wasm is on its way.
@@ -72,7 +72,7 @@ async function thePolicy(t) {
     assert.equal(inline.length, 1, 'the page has one inline script');
     const hash = `'sha256-${crypto.createHash('sha256').update(inline[0], 'utf8').digest('base64')}'`;
     const carried = meta[1].split(';').map(part => part.trim().split(/\s+/)).map(([name, ...sources]) => [name, sources]);
-    const expected = readTable('web-policy.tsv')
+    const expected = readTable('web-policy.tsv', ['directive', 'sources'])
         .map(([name, sources]) => [name, sources.trim().split(/\s+/).map(s => (s === 'inline-hash' ? hash : s))]);
     assert.deepEqual(carried, expected, 'the page\'s policy');
     assert.ok(html.indexOf('Content-Security-Policy') < html.search(/<(script|link|style)\b/), 'the policy comes before anything it governs');

@@ -21,40 +21,6 @@ const SKIPPED = 77;
 // A scenario's kind is e2e but where it says otherwise; a run takes one kind.
 const SCENARIOS = [...story, ...boxes, ...input, ...pictures, ...devices, ...policy, ...timing, ...offline];
 
-// Whether the engine's own Enter and Space on a focused button click it, in a page of our
-// own, outside and inside a modal dialog.
-const PROBE = `<!doctype html><meta charset="utf-8"><title>keys</title>
-<button id="outside">outside</button><dialog id="box"><button id="inside">inside</button></dialog>
-<script>window.clicks = []; for (const b of document.querySelectorAll('button')) b.onclick = () => clicks.push(b.id);</script>`;
-
-async function probeKeys(runner, server) {
-    const browser = await runner.browser('ja');
-    const page = await browser.newPage();
-    const keys = {};
-    try {
-        await page.goto(server.page('keys.html', PROBE));
-        for (const [name, key] of [['enter', 'Enter'], ['space', 'Space']]) {
-            for (const where of ['outside', 'inside']) {
-                await page.evaluate(id => {
-                    window.clicks = [];
-                    const box = document.getElementById('box');
-                    if (id === 'inside' && !box.open)
-                        box.showModal();
-                    document.getElementById(id).focus();
-                }, where);
-                await page.press(key);
-                await new Promise(resolve => setTimeout(resolve, 100));
-                keys[where === 'outside' ? name : `${name}InDialog`] = (await page.evaluate(() => window.clicks)).length > 0;
-                if (where === 'inside')
-                    await page.evaluate(() => document.getElementById('box').close());
-            }
-        }
-    } finally {
-        await page.close();
-    }
-    return keys;
-}
-
 async function main() {
     const { values } = parseArgs({ options: {
         engine: { type: 'string' }, site: { type: 'string' }, only: { type: 'string' }, kind: { type: 'string', default: 'e2e' }, keep: { type: 'boolean' },
@@ -89,8 +55,7 @@ async function main() {
     const runner = new Runner({ engine, server, tmp, only: values.only ? new RegExp(values.only) : null, kind: values.kind });
     let counts;
     try {
-        runner.keys = await probeKeys(runner, server);
-        console.log(`browser ${(await runner.browser('ja')).version}; Enter/Space click a focused button: ${JSON.stringify(runner.keys)}`);
+        console.log(`browser ${(await runner.browser('ja')).version}`);
         counts = await runner.run(SCENARIOS);
     } finally {
         await runner.close();

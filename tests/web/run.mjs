@@ -69,7 +69,11 @@ async function main() {
     for (const { scenario, check, method } of runner.records)
         console.log(`  ${scenario} / ${check}: ${method}`);
     console.log(`screenshots in ${runner.shots}`);
-    console.log(`\n${counts.passed} passed, ${counts.failed} failed, ${counts.skipped} skipped`);
+    const crashes = [...runner.crashes].reduce((sum, [, n]) => sum + n, 0);
+    console.log(`\nthe browser crashed ${crashes} time${crashes === 1 ? '' : 's'}${crashes ? ', running:' : ''}`);
+    for (const [scenario, times] of runner.crashes)
+        console.log(`  ${scenario}: ${times}`);
+    console.log(`${counts.passed} passed, ${counts.failed} failed, ${counts.skipped} skipped`);
     return counts.failed ? 1 : 0;
 }
 

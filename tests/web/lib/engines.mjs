@@ -70,7 +70,22 @@ class PuppeteerBrowser {
         self.lang = lang;
         self.browser = browser;
         self.version = await browser.version();
+        // The browser's own crashes, in the order they came: a tab's, or the whole browser's.
+        self.crashes = [];
+        browser.on('disconnected', () => self.closing || self.crashes.push('the browser went away'));
         return self;
+    }
+
+    crashMark() {
+        return this.crashes.length;
+    }
+
+    async crashSince(mark = 0) {
+        return this.crashes.slice(mark).join('; ') || null;
+    }
+
+    async answers() {
+        return this.browser.connected;
     }
 
     async newPage({ mobile } = {}) {
@@ -82,6 +97,7 @@ class PuppeteerBrowser {
     }
 
     async close() {
+        this.closing = true;
         await this.browser.close();
     }
 }
@@ -98,6 +114,8 @@ class PuppeteerPage {
             if (message.type() === 'error' && !isNetworkLog(message.text()))
                 this.errors.push(line);
         });
+        // Puppeteer's word for a tab whose renderer crashed.
+        page.on('error', error => owner.crashes.push(`the tab crashed: ${error.message}`));
         page.on('pageerror', error => {
             const line = `pageerror: ${error.stack || error.message || error}`;
             this.console.push(line);
@@ -186,6 +204,8 @@ const WEBDRIVER_KEYS = {
     Shift: '\uE008', Alt: '\uE00A', Control: '\uE009', KeyY: 'y', KeyZ: 'z',
 };
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+// What the browser's log says when its web process crashed, and nothing else it says.
+const WEBKIT_CRASH = /WebProcess CRASHED|web process crashed/i;
 
 function freePort() {
     return new Promise((resolve, reject) => {
@@ -272,15 +292,25 @@ class WebKitBrowser {
         return reply.value;
     }
 
-    // WebKitGTK's web process sometimes crashes under automation, whatever the page does, and
-    // takes the session with it. The driver's log says so; a mark is a place in that log.
+    // WebKitGTK's web process sometimes crashes under automation and takes the session with
+    // it. The browser's log says so; a mark is a place in that log. The look asks the page
+    // first, so that a crash the last request set off has reached the log.
     crashMark() {
         return fs.statSync(this.log).size;
     }
 
-    crashedSince(mark) {
+    async crashSince(mark = this.logStart) {
+        await this.answers();
         const text = fs.readFileSync(this.log, 'latin1').slice(mark);
-        return /WebProcess CRASHED|web process crashed/i.test(text);
+        return text.split('\n').find(line => WEBKIT_CRASH.test(line))?.trim() ?? null;
+    }
+
+    async answers() {
+        try {
+            return await this.call('POST', `${this.session}/execute/sync`, { script: 'return 1', args: [] }) === 1;
+        } catch {
+            return false;
+        }
     }
 
     async newPage({ mobile } = {}) {

@@ -8,6 +8,10 @@ import { Game } from './game.mjs';
 
 export class Skip extends Error {}
 
+// A browser that crashes running a scenario runs it again in a new one, at most this many
+// times more: its crash is the engine's own fault, not the page's.
+const CRASH_RERUNS = 2;
+
 // The page's security policy is part of the product: whatever it refuses fails the scenario.
 // Each refusal is said on the console, where every engine's page keeps it across reloads.
 export const POLICY_WATCH = `addEventListener('securitypolicyviolation', e => console.error('securitypolicyviolation: ' +
@@ -90,6 +94,9 @@ export class Runner {
         this.tmp = tmp;
         this.only = only;
         this.browsers = new Map();
+        this.marks = new WeakMap();
+        // Each scenario's crashes of the browser, by name, in the order they came.
+        this.crashes = new Map();
         this.records = [];
         this.screenshots = [];
         this.shots = path.join(tmp, 'screenshots');
@@ -119,24 +126,20 @@ export class Runner {
                 ++counts.skipped;
                 continue;
             }
-            // A crash of the engine's web process is the engine's own fault, not the page's:
-            // the scenario runs again, in a new browser, up to twice more.
             let outcome = await this.runOnce(scenario);
-            for (let attempt = 1; outcome === 'crashed'; ++attempt) {
-                this.engineCrashes = (this.engineCrashes ?? 0) + 1;
+            for (let runs = 1; outcome === 'crashed'; ++runs) {
+                this.crashes.set(scenario.name, (this.crashes.get(scenario.name) ?? 0) + 1);
                 await this.dropBrowsers();
-                if (attempt === 3) {
-                    console.log(`FAIL ${scenario.name}: the browser's web process crashed three times running it`);
+                if (runs > CRASH_RERUNS) {
+                    console.log(`FAIL ${scenario.name}: the browser crashed on each of its ${runs} runs`);
                     outcome = 'failed';
                     break;
                 }
-                console.log(`     ${scenario.name}: the browser's web process crashed; the scenario runs again in a new browser`);
+                console.log(`     ${scenario.name} runs again in a new browser`);
                 outcome = await this.runOnce(scenario);
             }
             ++counts[outcome];
         }
-        if (this.engineCrashes)
-            console.log(`the browser's web process crashed ${this.engineCrashes} time(s); each of those scenarios ran again`);
         return counts;
     }
 
@@ -147,15 +150,25 @@ export class Runner {
             await (await browser.catch(() => null))?.close().catch(() => {});
     }
 
-    // Runs one scenario and says how it went: 'passed', 'failed', 'skipped', or 'crashed' when
-    // it failed as the engine's web process crashed.
-    async runOnce(scenario) {
-        const marks = new Map();
-        for (const [lang, browser] of this.browsers) {
-            const b = await browser.catch(() => null);
-            if (b?.crashMark)
-                marks.set(lang, b.crashMark());
+    // The browser's own crashes since the last look, which belong to the scenario that ran
+    // meanwhile; a browser started since is looked at from its start.
+    async crashesSinceLastLook() {
+        const said = [];
+        for (const [lang, pending] of this.browsers) {
+            const browser = await pending.catch(() => null);
+            if (!browser)
+                continue;
+            const crash = await browser.crashSince(this.marks.get(browser));
+            this.marks.set(browser, browser.crashMark());
+            if (crash)
+                said.push(`the ${lang} browser: ${crash}${browser.log ? `; see ${browser.log}` : ''}`);
         }
+        return said;
+    }
+
+    // Runs one scenario and says how it went: 'passed', 'failed', 'skipped', or 'crashed' when
+    // the browser crashed while it ran or while its pages closed, whatever else it saw.
+    async runOnce(scenario) {
         const t = new Context(this, scenario);
         const started = Date.now();
         console.log(`run  ${scenario.name}`);
@@ -174,15 +187,11 @@ export class Runner {
             failure = error;
         }
         const seconds = ((Date.now() - started) / 1000).toFixed(1);
-        if (failure && !(failure instanceof Skip)) {
-            for (const [lang, browser] of this.browsers) {
-                const b = await browser.catch(() => null);
-                if (b?.crashedSince && b.crashedSince(marks.get(lang) ?? b.logStart)) {
-                    console.log(`     ${scenario.name} (${seconds} s): ${String(failure.message ?? failure).split('\n')[0]}`);
-                    console.log(`     see ${b.log}`);
-                    return 'crashed';
-                }
-            }
+        let crashes = failure && !(failure instanceof Skip) ? await this.crashesSinceLastLook() : [];
+        if (crashes.length) {
+            await this.closePages(t);
+            console.log(`     ${scenario.name} (${seconds} s): ${String(failure.message ?? failure).split('\n')[0]}`);
+            return this.crashed(scenario, crashes);
         }
         let outcome;
         if (failure instanceof Skip) {
@@ -206,9 +215,38 @@ export class Runner {
             outcome = 'passed';
             console.log(`ok   ${scenario.name} (${seconds} s)`);
         }
+        await this.closePages(t);
+        crashes = await this.crashesSinceLastLook();
+        if (crashes.length)
+            return this.crashed(scenario, crashes);
+        // A browser that no longer answers, without a crash of its own, would fail every
+        // scenario after this one.
+        if (outcome === 'failed')
+            await this.dropDeadBrowsers();
+        return outcome;
+    }
+
+    crashed(scenario, crashes) {
+        for (const crash of crashes)
+            console.log(`     ${scenario.name}: crashed: ${crash}`);
+        return 'crashed';
+    }
+
+    async closePages(t) {
         for (const page of t.pages)
             await page.close();
-        return outcome;
+        t.pages = [];
+    }
+
+    async dropDeadBrowsers() {
+        for (const [lang, pending] of [...this.browsers]) {
+            const browser = await pending.catch(() => null);
+            if (browser && await browser.answers())
+                continue;
+            console.log(`     the ${lang} browser no longer answers: the next scenario gets a new one`);
+            this.browsers.delete(lang);
+            await browser?.close().catch(() => {});
+        }
     }
 
     async close() {

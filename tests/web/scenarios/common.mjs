@@ -126,12 +126,16 @@ export async function expectBoxPlaced(game, what) {
     assert.ok(wrap.width <= wrap.half + 1, `${what}'s text is ${wrap.width} px wide, over half the viewport (${wrap.half})`);
 }
 
-// Records every change of the picture's left edge, every animation frame's view of it, and
-// the largest queue seen, from now on.
+// Records every change of the picture's left edge, every animation frame's view of it, the
+// largest queue seen and when each click on さわる came, from now on.
 export async function watchPicture(game) {
     await game.page.evaluate(() => {
         const image = document.getElementById('Image1');
-        const watch = window.__watch = { moves: [], frames: [], maxPending: 0 };
+        const watch = window.__watch = { moves: [], frames: [], maxPending: 0, clicks: [] };
+        document.addEventListener('click', event => {
+            if (event.target.closest?.('#Button2'))
+                watch.clicks.push(performance.now());
+        }, true);
         let last = image.style.left;
         new MutationObserver(() => {
             if (image.style.left !== last) {
@@ -153,10 +157,11 @@ export async function watchPicture(game) {
 export async function watched(game) {
     return game.page.evaluate(() => {
         const w = window.__watch;
-        const result = { moves: w.moves, frames: w.frames, maxPending: w.maxPending };
+        const result = { moves: w.moves, frames: w.frames, maxPending: w.maxPending, clicks: w.clicks };
         w.moves = [];
         w.frames = [];
         w.maxPending = 0;
+        w.clicks = [];
         return result;
     });
 }

@@ -2,48 +2,20 @@
 import assert from 'node:assert/strict';
 import { ALARM, CALL, MEETING, SHAKE, STORY, TALK, TOUCH, reach, watchPicture, watched } from './common.mjs';
 
-const STEP_MS = 40;
-// performance.now() is coarsened in some engines.
-const CLOCK_SLACK_MS = 1;
-
 function shakes(moves) {
     return moves.map(([left]) => left);
 }
 
+// The steps of three touches in order; how long each holds is timing.mjs's.
 async function shake(t) {
     const game = await t.open();
     await reach.meeting(game);
     await watchPicture(game);
-    const runs = [];
     for (let i = 0; i < 3; ++i) {
         game.expect(await game.click(2), { buttons: MEETING, picture: 2 }, `after touch ${i + 1}`);
-        runs.push(await watched(game));
+        assert.deepEqual(shakes((await watched(game)).moves), SHAKE, `touch ${i + 1}'s moves of the picture's left edge`);
     }
-    let framesSeen = true;
-    for (const [i, { moves, frames }] of runs.entries()) {
-        assert.deepEqual(shakes(moves), SHAKE, `touch ${i + 1}'s moves of the picture's left edge`);
-        for (let step = 0; step + 1 < moves.length; ++step) {
-            const held = moves[step + 1][1] - moves[step][1];
-            assert.ok(held >= STEP_MS - CLOCK_SLACK_MS, `touch ${i + 1}'s step ${step + 1} (left ${moves[step][0]}) held ${held.toFixed(1)} ms`);
-        }
-        // Each step reached the screen: an animation frame saw it.
-        for (let step = 0; step + 1 < moves.length; ++step) {
-            const [left, from] = moves[step];
-            const to = moves[step + 1][1];
-            const seen = frames.filter(([l, at]) => at >= from && at <= to && l === left).length;
-            if (!seen)
-                framesSeen = false;
-            if (!seen && t.engine !== 'webkit')
-                assert.fail(`touch ${i + 1}'s step ${step + 1} (left ${left}) was in no animation frame`);
-        }
-    }
-    t.how('shake: step timing', 'MutationObserver on #Image1\'s style, performance.now()');
-    if (framesSeen)
-        t.how('shake: each step in a frame', 'requestAnimationFrame sampling of the computed left');
-    else
-        t.skip('shake: each step in a frame', 'WebKitGTK under Xvfb fired no animation frame during a step; timed by the DOM only');
-    const held = runs.flatMap(({ moves }) => moves.slice(0, -1).map((m, i) => moves[i + 1][1] - m[1]));
-    t.log(`steps held ${Math.min(...held).toFixed(1)} to ${Math.max(...held).toFixed(1)} ms; frames per touch ${runs.map(r => r.frames.length).join(', ')}`);
+    t.how('shake: the steps in order', 'MutationObserver on #Image1\'s style');
 }
 
 async function queuedTouches(t) {
@@ -58,9 +30,14 @@ async function queuedTouches(t) {
     const first = await watched(game);
     // Twenty whole shakes one after another, none cut into by the next.
     assert.deepEqual(shakes(first.moves), Array(20).fill(SHAKE).flat(), 'the 20 touches\' shakes');
-    // Seen at 13 to 19 in each engine; a few is all that the point needs, and load slows the clicks.
-    assert.ok(first.maxPending >= 5, `only ${first.maxPending} touches were ever queued at once (sent in ${sent} ms)`);
-    t.log(`20 clicks sent in ${sent} ms, up to ${first.maxPending} queued`);
+    // Queued, not just run in turn: a click that came before an earlier touch's last step
+    // found that touch unfinished, so two were pending at once. A loaded machine may send the
+    // clicks slower than the shakes run, and then this run shows no queue at all.
+    const early = first.clicks.slice(1).filter((at, i) => at < first.moves[SHAKE.length * (i + 1) - 1][1]).length;
+    if (!early)
+        throw new Error(`too slow to measure: the 20 clicks took ${sent} ms, and none came while an earlier touch shook`);
+    assert.ok(first.maxPending >= 2, `${early} clicks came while an earlier touch shook, yet only ${first.maxPending} touch was ever pending`);
+    t.log(`20 clicks sent in ${sent} ms, ${early} of them during an earlier shake, up to ${first.maxPending} queued`);
     // All twenty counted: nine more are short of the alarm, the tenth brings it.
     await game.clickTimes(2, 9);
     game.expect(await game.state(), { buttons: MEETING, picture: 2 }, 'after 29 touches');

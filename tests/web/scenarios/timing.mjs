@@ -1,9 +1,60 @@
+// The scenarios that time the page: how long a shake's steps hold, and how soon the page plays
+// on after a picture that it had to cut off. Each says "too slow to measure" where the page's
+// own frames or timers fell behind, rather than judge the page by them.
+import assert from 'node:assert/strict';
+import { respond } from '../lib/server.mjs';
+import { LAYOUT, MEETING, SHAKE, STORY, reach, watchPicture, watched } from './common.mjs';
+
+// performance.now() is coarsened in some engines.
+const CLOCK_SLACK_MS = 1;
+
+// Each step of a touch's shake holds its pause, and an animation frame sees it. A late timer
+// only holds a step longer, so the holds are measured whatever the load; a step that no frame
+// came in is not.
+async function heldSteps(t) {
+    const pause = LAYOUT.shakePause;
+    const game = await t.open();
+    await reach.meeting(game);
+    await watchPicture(game);
+    const runs = [];
+    for (let i = 0; i < 3; ++i) {
+        game.expect(await game.click(2), { buttons: MEETING, picture: 2 }, `after touch ${i + 1}`);
+        runs.push(await watched(game));
+    }
+    let framesSeen = true;
+    for (const [i, { moves, frames }] of runs.entries()) {
+        assert.deepEqual(moves.map(([left]) => left), SHAKE, `touch ${i + 1}'s moves of the picture's left edge`);
+        for (let step = 0; step + 1 < moves.length; ++step) {
+            const held = moves[step + 1][1] - moves[step][1];
+            assert.ok(held >= pause - CLOCK_SLACK_MS, `touch ${i + 1}'s step ${step + 1} (left ${moves[step][0]}) held ${held.toFixed(1)} ms`);
+        }
+        // Each step reached the screen: an animation frame saw it.
+        for (let step = 0; step + 1 < moves.length; ++step) {
+            const [left, from] = moves[step];
+            const to = moves[step + 1][1];
+            const during = frames.filter(([, at]) => at >= from && at <= to);
+            if (during.some(([l]) => l === left))
+                continue;
+            framesSeen = false;
+            if (t.engine === 'webkit')
+                continue;
+            if (!during.length)
+                throw new Error(`too slow to measure: no animation frame came in the ${Math.round(to - from)} ms of touch ${i + 1}'s step ${step + 1}`);
+            assert.fail(`touch ${i + 1}'s step ${step + 1} (left ${left}) was in none of the ${during.length} animation frames during it`);
+        }
+    }
+    t.how('shake: step timing', 'MutationObserver on #Image1\'s style, performance.now()');
+    if (framesSeen)
+        t.how('shake: each step in a frame', 'requestAnimationFrame sampling of the computed left');
+    else
+        t.skip('shake: each step in a frame', 'WebKitGTK under Xvfb fired no animation frame during a step; timed by the DOM only');
+    const held = runs.flatMap(({ moves }) => moves.slice(0, -1).map((m, i) => moves[i + 1][1] - m[1]));
+    t.log(`steps held ${Math.min(...held).toFixed(1)} to ${Math.max(...held).toFixed(1)} ms; frames per touch ${runs.map(r => r.frames.length).join(', ')}`);
+}
+
 // How soon the page plays on after a picture that it had to cut off: a stream with no length
 // that goes on past the cap must be dropped, not read to its end, so that the next picture
 // needn't wait behind it.
-import assert from 'node:assert/strict';
-import { respond } from '../lib/server.mjs';
-import { MEETING, STORY, reach } from './common.mjs';
 
 // The next picture must show within this, from the click.
 const NEXT_PICTURE_MS = 1000;
@@ -65,5 +116,6 @@ async function afterTheCap(t) {
 }
 
 export default [
+    { name: 'shake: each step held', run: heldSteps, kind: 'timing' },
     { name: 'the next picture after a stream over the cap', run: afterTheCap, kind: 'timing' },
 ];

@@ -3,6 +3,10 @@
 import assert from 'node:assert/strict';
 import { pictureNumber } from './bitmaps.mjs';
 
+// How long the page may take to answer on a loaded two-core machine, as the desktops' tests
+// allow: there a picture at the 32 MiB cap takes WebKitGTK some 20 s to carry.
+export const ROOM = 30000;
+
 // Runs in the page: everything a check looks at, in one round trip.
 function snapshot() {
     const $ = id => document.getElementById(id);
@@ -105,11 +109,11 @@ export class Game {
     // Ready takes clicks; started has the module's window made too (its captions set).
     async load({ started = true } = {}) {
         await this.page.goto(this.site.url);
-        await this.wait(started ? 'started' : 'ready', 20000);
+        await this.wait(started ? 'started' : 'ready');
         return this;
     }
 
-    async wait(kind, timeout = 15000) {
+    async wait(kind, timeout = ROOM) {
         const deadline = Date.now() + timeout;
         for (;;) {
             let failure;
@@ -149,7 +153,7 @@ export class Game {
     // Clicks as fast as the engine takes them, so that most land while handlers still run.
     async clickTimes(n, times) {
         await this.page.clickTimes(`#Button${n}`, times);
-        await this.wait('settled', 30000);
+        await this.wait('settled');
         return this.state();
     }
 
@@ -171,7 +175,7 @@ export class Game {
     // Presses each [key, modifiers] in turn, then waits until the page has seen every one of
     // them and whatever they started has settled: the barrier before checking that keys did
     // nothing. A page that went away meanwhile (a reload) never sees them, and times out.
-    async keysHandled(presses, timeout = 15000) {
+    async keysHandled(presses, timeout = ROOM) {
         await this.page.evaluate(() => {
             window.__keysSeen = [];
             addEventListener('keydown', event => window.__keysSeen.push(event.code), true);

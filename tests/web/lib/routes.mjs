@@ -68,7 +68,7 @@ export class RouteDriver {
 
     // Every input so far has been handled, and none of it opened a box.
     async barrier() {
-        await this.game.wait('settled', 30000);
+        await this.game.wait('settled');
         const seen = await this.game.state();
         assert.equal(seen.boxes, 0, `a box opened before the barrier: ${JSON.stringify(seen.box)}`);
         assert.equal(seen.pending, '0', 'input still waits at the barrier');

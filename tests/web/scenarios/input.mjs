@@ -25,7 +25,7 @@ async function queuedTouches(t) {
     const started = Date.now();
     await game.page.clickTimes('#Button2', 20);
     const sent = Date.now() - started;
-    await game.wait('settled', 30000);
+    await game.wait('settled');
     game.expect(await game.state(), { buttons: MEETING, picture: 2 }, 'after 20 quick touches');
     const first = await watched(game);
     // Twenty whole shakes one after another, none cut into by the next.
@@ -70,7 +70,7 @@ async function queuedMenuAndTab(t) {
         t.skip('Tab during a handler', 'the engine delivered Tab only after the five touches had run');
     }
     await game.page.click('#N2');
-    await game.wait('box', 15000);
+    await game.wait('box');
     const { moves } = await watched(game);
     assert.deepEqual(shakes(moves), Array(5).fill(SHAKE).flat(), 'the touches ran before the queued menu choice');
     assert.equal((await game.state()).box?.title, STORY.creditsTitle, 'the queued ちょさくけん opened the credits');
@@ -141,7 +141,7 @@ async function heldEnter(t) {
     for (let i = 0; i < 10; ++i)
         await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', autoRepeat: i > 0, text: '\r', unmodifiedText: '\r', ...enter });
     await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...enter });
-    await game.wait('settled', 30000);
+    await game.wait('settled');
     assert.deepEqual(await game.page.evaluate(() => window.__enterRepeats), [false, ...Array(9).fill(true)],
                      'the page saw one keydown and nine repeats');
     game.expect(await game.state(), { buttons: MEETING, picture: 2 }, 'after the held Enter');

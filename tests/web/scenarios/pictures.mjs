@@ -2,6 +2,7 @@
 // picture kept, and the page plays on. A failure in each branch is a row of routes.tsv.
 import assert from 'node:assert/strict';
 import { PICTURE_COLOURS, WHITE, paintedBitmap, pictureNumber } from '../lib/bitmaps.mjs';
+import { ROOM } from '../lib/game.mjs';
 import { MiB, respond } from '../lib/server.mjs';
 import { MEETING, STORY, canvasPixels, expectBoxPlaced, reach } from './common.mjs';
 
@@ -27,7 +28,7 @@ export async function expectError(game, button, { reason, stalls } = {}, what = 
     const fetched = game.site.pictureRequests().length;
     const started = Date.now();
     await game.page.click(`#Button${button}`);
-    await game.wait('box', stalls ? TIMEOUT_MS + 8000 : 15000);
+    await game.wait('box', stalls ? TIMEOUT_MS + 8000 : ROOM);
     const elapsed = Date.now() - started;
     const seen = await game.state();
     const requests = game.site.pictureRequests().slice(fetched);

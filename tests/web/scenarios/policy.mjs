@@ -30,7 +30,7 @@ const EARLY = [
 async function arriveEarly(game) {
     await game.page.goto(game.t.server.page('blank.html', '<!doctype html><meta charset="utf-8"><title>blank</title>'));
     await game.page.evaluate(url => { setTimeout(() => { location.href = url; }, 0); }, game.site.url);
-    await game.wait('ready', 20000);
+    await game.wait('ready');
 }
 
 async function earlyInput(t) {
@@ -53,7 +53,7 @@ async function earlyInput(t) {
         await give(game);
         const waiting = await game.state();
         assert.equal(waiting.pending, presses, `${what}: the presses held before the engine came`);
-        await game.wait('started', 20000);
+        await game.wait('started');
         await game.wait('settled');
         await then(game);
         t.how(`early input: ${what}`, 'engine pointer, the test server holding back proj_potemu.js for 1.5 s');

@@ -47,7 +47,7 @@ async function callBeforeLoad(t) {
     const waiting = await game.state();
     assert.equal(early, false, 'the module was up before the click: nothing to show');
     assert.equal(waiting.pending, '1', 'the early click is queued');
-    await game.wait('started', 20000);
+    await game.wait('started');
     await game.wait('idle');
     game.expect(await game.state(), { buttons: MEETING, line: STORY.calls, picture: 1 }, 'after the early call ran');
     t.how('a click before the module loaded', 'engine pointer, the test server holding back the wasm for 1.5 s');
@@ -186,7 +186,7 @@ async function closedState(t) {
     assert.equal(game.site.requests.length, fetched, 'nothing fetched once closed');
     // Starting anew reloads the page.
     await game.page.click('#restart');
-    await game.wait('reloaded', 20000);
+    await game.wait('reloaded');
     const again = game.expect(await game.state(), { buttons: [null, null, CALL], line: STORY.startLine, picture: 0 }, 'after the restart');
     assert.equal(again.form, true);
     await reach.meeting(game);
@@ -217,7 +217,7 @@ async function stops(t) {
     for (const [i, { how, text, by, open = {}, stop }] of STOPS.entries()) {
         const game = await t.open({ name: `stop-${i}`, expectedErrors: [/proj_potemu stopped|Aborted\(|stopped by the test/], ...open });
         await stop?.(game);
-        await game.wait('closed', 20000);
+        await game.wait('closed');
         const seen = await game.state();
         assert.equal(seen.form, false, `the window left the page when ${how}`);
         assert.equal(seen.closed, true, `the closed page shows when ${how}`);
@@ -226,8 +226,8 @@ async function stops(t) {
         game.site.files.clear();
         await game.page.evaluate(() => { window.__beforeReload = true; });
         await game.page.click('#restart');
-        await game.wait('reloaded', 20000);
-        await game.wait('started', 20000);
+        await game.wait('reloaded');
+        await game.wait('started');
         await reach.meeting(game);
         t.how(`stopped: ${how}`, by);
     }

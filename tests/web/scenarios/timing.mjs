@@ -2,6 +2,7 @@
 // on after a picture that it had to cut off. Each says "too slow to measure" where the page's
 // own frames or timers fell behind, rather than judge the page by them.
 import assert from 'node:assert/strict';
+import { ROOM } from '../lib/game.mjs';
 import { respond } from '../lib/server.mjs';
 import { LAYOUT, MEETING, SHAKE, STORY, reach, watchPicture, watched } from './common.mjs';
 
@@ -101,7 +102,7 @@ async function afterTheCap(t) {
     await game.page.evaluate(watchNextPicture);
     await game.page.click('#Button1');
     let result = null;
-    for (const deadline = Date.now() + 15000; result === null && Date.now() < deadline;) {
+    for (const deadline = Date.now() + ROOM; result === null && Date.now() < deadline;) {
         await new Promise(resolve => setTimeout(resolve, 50));
         result = await game.page.evaluate(nextPictureSeen);
     }

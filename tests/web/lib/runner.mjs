@@ -87,8 +87,10 @@ class Context {
 }
 
 export class Runner {
-    constructor({ engine, server, tmp, only, kind = 'e2e' }) {
+    // `start` launches a browser; the runner's own test gives stand-ins.
+    constructor({ engine, server, tmp, only, kind = 'e2e', start = launch }) {
         this.engine = engine;
+        this.start = start;
         this.kind = kind;
         this.server = server;
         this.tmp = tmp;
@@ -105,7 +107,7 @@ export class Runner {
 
     async browser(lang) {
         if (!this.browsers.has(lang))
-            this.browsers.set(lang, launch(this.engine, { lang, tmp: this.tmp }));
+            this.browsers.set(lang, this.start(this.engine, { lang, tmp: this.tmp }));
         return this.browsers.get(lang);
     }
 

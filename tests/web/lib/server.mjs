@@ -106,6 +106,7 @@ class Site {
         this.responders = new Map();
         // What the site's other files return instead of themselves, by their paths.
         this.files = new Map();
+        // How long a file is held back: a number of ms, or a promise that lets it go.
         this.delays = new Map();
         this.requests = [];
     }
@@ -195,6 +196,8 @@ export class TestServer {
         if (site.files.has(relative))
             return site.files.get(relative)(req, res, this);
         const delay = site.delays.get(relative);
+        if (delay?.then)
+            return delay.then(() => this.serveFile(relative, res));
         if (delay)
             return setTimeout(() => this.serveFile(relative, res), delay);
         this.serveFile(relative, res);

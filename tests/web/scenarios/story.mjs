@@ -2,7 +2,7 @@
 // state and the credits.
 import assert from 'node:assert/strict';
 import { respond } from '../lib/server.mjs';
-import { checkDescription } from '../lib/game.mjs';
+import { ROOM, checkDescription } from '../lib/game.mjs';
 import { runRoutes } from '../lib/routes.mjs';
 import {
     ALARM, BOIL, CALL, EAT, FALLEN, LAYOUT, MEETING, STORY, TALK, TOUCH,
@@ -41,16 +41,22 @@ async function layoutAndStart(t) {
 
 // A click before the module has loaded waits for it, and runs.
 async function callBeforeLoad(t) {
-    const game = await t.open({ delays: { 'proj_potemu.wasm': 1500 }, load: { started: false } });
+    // The wasm is held until the click has been seen queued, however slow the machine.
+    let send;
+    const held = new Promise(resolve => { send = resolve; });
+    const fallback = setTimeout(send, ROOM);
+    const game = await t.open({ delays: { 'proj_potemu.wasm': held }, load: { started: false } });
     const early = await game.page.evaluate(() => window.Module?.calledRun === true);
     await game.page.click('#Button3');
     const waiting = await game.state();
+    send();
+    clearTimeout(fallback);
     assert.equal(early, false, 'the module was up before the click: nothing to show');
     assert.equal(waiting.pending, '1', 'the early click is queued');
     await game.wait('started');
     await game.wait('idle');
     game.expect(await game.state(), { buttons: MEETING, line: STORY.calls, picture: 1 }, 'after the early call ran');
-    t.how('a click before the module loaded', 'engine pointer, the test server holding back the wasm for 1.5 s');
+    t.how('a click before the module loaded', 'engine pointer, the test server holding back the wasm until the click was queued');
 }
 
 async function theCall(t) {

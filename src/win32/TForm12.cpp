@@ -21,6 +21,9 @@ constexpr DWORD WindowStyle =
 constexpr DWORD WindowExStyle = 0;
 // Looked at, never sent: a peek for it makes Wine hand the drawing to the X server.
 constexpr UINT NothingUsesThis = WM_APP + 0x3ff;
+// Posted to fit the frame again from the queue: while it tells of a change, Wine is still
+// applying it.
+constexpr UINT FitFrameAgain = WM_APP + 1;
 
 HWND addChild(HWND parent, const wchar_t *kind, const wchar_t *text, DWORD style, int id)
 {
@@ -183,6 +186,12 @@ LRESULT TForm12::dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         m_dpi = HIWORD(wParam);
         applyLayout(reinterpret_cast<const RECT *>(lParam));
         return 0;
+    case WM_WINDOWPOSCHANGED:
+        holdFrame();
+        break; // DefWindowProc goes on to send WM_MOVE and WM_SIZE
+    case FitFrameAgain:
+        fitFrameToClient(m_placed ? &m_place : nullptr);
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -284,24 +293,49 @@ void TForm12::sizeLabel()
 }
 
 // A menu bar too narrow for its items wraps and takes client height, so the client area is
-// measured after the first try and the difference made up.
-void TForm12::fitFrameToClient()
+// measured again after the first try and the difference made up. Each try starts from the frame
+// as it is: Wine's frame at another density isn't what AdjustWindowRectExForDpi says, and a
+// wrong try is one more size that a window manager may answer late. Given a place, the frame
+// goes back there too.
+void TForm12::fitFrameToClient(const POINT *place)
 {
     if (IsZoomed(m_window) || IsIconic(m_window))
         return;
     const SIZE client = layoutFor(m_dpi).client;
-    RECT frame{0, 0, client.cx, client.cy};
-    AdjustWindowRectExForDpi(&frame, WindowStyle, TRUE, WindowExStyle, m_dpi);
-    SIZE size{frame.right - frame.left, frame.bottom - frame.top};
     for (int attempt = 0; attempt < 2; ++attempt) {
-        SetWindowPos(m_window, nullptr, 0, 0, size.cx, size.cy,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT frame{};
         RECT actual{};
+        GetWindowRect(m_window, &frame);
         GetClientRect(m_window, &actual);
-        if (actual.right == client.cx && actual.bottom == client.cy)
+        const bool moved = place != nullptr && (frame.left != place->x || frame.top != place->y);
+        if (actual.right == client.cx && actual.bottom == client.cy && !moved)
             return;
-        size.cx += client.cx - actual.right;
-        size.cy += client.cy - actual.bottom;
+        SetWindowPos(m_window, nullptr, moved ? place->x : 0, moved ? place->y : 0,
+                     frame.right - frame.left + client.cx - actual.right,
+                     frame.bottom - frame.top + client.cy - actual.bottom,
+                     (moved ? 0 : SWP_NOMOVE) | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// The frame is fixed, yet under a window manager Wine sizes it again now and then: it takes
+// the manager's late answer to a size the window has since replaced (the frame suggested on
+// a density change, say) for the manager's own choice, often with the place that went with
+// that size. So the window gives itself back the client area Windows would keep, where it
+// last had it; moved whole, it was moved by the player and stays where it was put.
+void TForm12::holdFrame()
+{
+    if (IsZoomed(m_window) || IsIconic(m_window))
+        return;
+    RECT frame{};
+    RECT actual{};
+    GetWindowRect(m_window, &frame);
+    GetClientRect(m_window, &actual);
+    const SIZE client = layoutFor(m_dpi).client;
+    if (actual.right == client.cx && actual.bottom == client.cy) {
+        m_place = POINT{frame.left, frame.top};
+        m_placed = true;
+    } else {
+        PostMessageW(m_window, FitFrameAgain, 0, 0);
     }
 }
 

@@ -64,7 +64,8 @@ private:
     void command(int id);
     void applyLayout(const RECT *suggestedFrame = nullptr);
     void sizeLabel();
-    void fitFrameToClient();
+    void fitFrameToClient(const POINT *place = nullptr);
+    void holdFrame();
     void paintPicture(HDC dc, const RECT &area) const;
     void activated(bool active);
     void rememberFocus();
@@ -87,6 +88,8 @@ private:
     int m_pictureLeft = 32;    // unscaled, as MovePicture gets it
     GdiObject<HRGN> m_vacated; // where the picture was, not yet painted white
     HWND m_focusBeforeDeactivation = nullptr;
+    POINT m_place{}; // the frame's corner when it last had the layout's client area
+    bool m_placed = false;
     DWORD m_controlsError = ERROR_SUCCESS; // why a control could not be made
 
     MiddleEnd m_middleEnd{*this};

@@ -9,6 +9,8 @@
 //   label DPI         the label's row, from the label to the client area's right edge, as it
 //                     should look: the label's text drawn whole in the window's bold font
 //   dpichanged DPI LEFT TOP WIDTH HEIGHT   what Windows sends on a move to another scale
+//   resize WIDTH HEIGHT   sizes the main window's frame as the system may of itself: Wine does,
+//                     with a window manager's late answer to a size the window replaced
 //   command ID CODE   posts WM_COMMAND with a control's notification CODE
 //   sendclick ID      sends BM_CLICK to a control, as an automation tool does, and waits
 #include "Fonts.h"
@@ -313,6 +315,14 @@ int main()
             long left = 0, top = 0, width = 0, height = 0;
             words >> dpi >> left >> top >> width >> height;
             answer = dpiChanged(dpi, {left, top, left + width, top + height});
+        } else if (line.rfind("resize ", 0) == 0) {
+            std::istringstream words(line.substr(7));
+            int width = 0, height = 0;
+            words >> width >> height;
+            const bool sized =
+                SetWindowPos(FindWindowW(L"TForm12", nullptr), nullptr, 0, 0, width, height,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE) != 0;
+            answer = sized ? "{\"sized\":true}" : "{\"sized\":false}";
         } else if (line.rfind("command ", 0) == 0) {
             std::istringstream words(line.substr(8));
             int id = 0, code = 0;

@@ -6,7 +6,7 @@ import subprocess
 
 from winharness import BUTTON1, BUTTON2, BUTTON3, IMAGE1, MESLABEL, WineDesktop, WinGame
 from game import CLIENT_SIZE, PICTURE_RECT, TITLE, WHITE, run_script, step
-from processes import wait_for
+from processes import ROOM, wait_for, wait_stable
 from timing import Sampler, check_holds, measured
 from story import (ALARM_NOTICE, BLANK, BOIL, CALL, COOKED_NOTICE, CREDITS_TITLE, DOTS,
                    EATEN_CAPTION, EATEN_NOTICE, GREETINGS, REACTIONS, START_LINE, STATES,
@@ -24,6 +24,8 @@ LABEL_PLACE = tuple(PLACES["meslabel"])
 # A touch's shake: the edge's three places away from home, each held for the pause.
 SHAKE_STEPS = PLACES["shake"][:3]
 SHAKE_PAUSE_MS = PLACES["shake_pause_ms"][0]
+# How long a place that must stay is watched: the window manager's late answers come within it.
+STAY = 2
 # A button's notifications other than BN_CLICKED: hilite, unhilite, double click, focus.
 BUTTON_NOTIFICATIONS = (2, 3, 5, 6, 7)
 
@@ -400,6 +402,10 @@ def sent_click(desktop, game):
                 what="the talk, once the box has closed")
 
 
+def placed(state):
+    return state["window"]["rect"][:2], state["window"]["client"][2:]
+
+
 def dpi_change(desktop, game):
     call(game)
     # Where Windows would put the frame on the new monitor: the old one's corner moved, and
@@ -412,13 +418,16 @@ def dpi_change(desktop, game):
         answer = game.inspector.ask(f"dpichanged {dpi} {corner[0]} {corner[1]} {width} {height}")
         assert answer["sent"], answer
         game.dpi = dpi
-        wait_for(lambda: game.state()["window"]["rect"][:2] == list(corner), 10,
-                 lambda: f"the frame at {corner}, not {game.state()['window']['rect']}")
-        # Wine measures the menu bar at the new density only as it next lays out the frame,
-        # a moment after the move: the client area settles then.
+        # Wine sizes the frame again as the window manager's answers to the sizes it was
+        # given on the way come back, the replaced ones too: the place and the client area
+        # must stay where the window put them, not merely pass through there.
         client = [round(size * dpi / 96) for size in CLIENT_SIZE]
-        wait_for(lambda: game.state()["window"]["client"][2:] == client, 10,
-                 lambda: f"the client area {client}, not {game.state()['window']['client'][2:]}")
+        wait_stable(lambda: placed(game.state()), (list(corner), client), ROOM,
+                    "the frame's corner and the client area", hold=STAY)
+        step("sized again to that rectangle, as Wine does late, the window keeps its client area")
+        assert game.inspector.ask(f"resize {width} {height}")["sized"]
+        wait_stable(lambda: placed(game.state()), (list(corner), client), ROOM,
+                    "the frame's corner and the client area", hold=STAY)
         check_layout(game, scale=dpi / 96, shown=(BUTTON1, BUTTON2))
         step("the label shows its line in the new font, without another repaint")
         game.expect_label_whole()

@@ -11,7 +11,7 @@ from Xlib import X
 
 from winharness import IMAGE1, WINE_RUN, WineDesktop, WinGame
 from game import SOURCE_DIR, TITLE, picture_file, read_bmp, run_script, step
-from processes import wait_for
+from processes import ROOM, wait_for
 from story import CALL, GREETINGS, TALK, TOUCH
 
 PICTURES = [picture_file(n) for n in range(1, 11)]
@@ -43,7 +43,7 @@ def play_the_call(game):
     game.expect(buttons=(None, None, CALL), picture=0, what="the window at start")
     game.press(3)
     game.expect(buttons=(TALK, TOUCH, None), line=GREETINGS, what="the call's answer")
-    wait_for(lambda: shows_picture(game, 1), 10, "picture 01 as it ships")
+    wait_for(lambda: shows_picture(game, 1), ROOM, "picture 01 as it ships")
     game.desktop.key("alt+F4")
     code = game.wait_closed()
     assert code == 0, f"exit code {code}"

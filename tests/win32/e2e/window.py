@@ -111,7 +111,7 @@ def boxes(desktop, game):
         assert flat(game.box_text(box)) == flat(CREDITS), game.box_text(box)
         icons = [c for c in box["controls"] if c["class"].lower() == "static" and not c["text"]]
         assert icons, "the information box has no icon"
-        wait_for(lambda: desktop.uniform_colour(*icons[0]["rect"]) is None, 5,
+        wait_for(lambda: desktop.uniform_colour(*icons[0]["rect"]) is None, ROOM,
                  "the information box's icon to show")
         buttons = [c for c in box["controls"] if c["class"].lower() == "button"]
         assert [b["text"] for b in buttons] == ["OK"], buttons
@@ -328,7 +328,7 @@ def bad_pictures(desktop, game):
         else:
             make()
         game.press(2)  # a touch loads picture 02
-        box = game.box(APP_TITLE, timeout=15)
+        box = game.box(APP_TITLE)
         text = game.box_text(box)
         assert text.startswith('Cannot show the picture "Z:'), text
         desktop.key("Return")
@@ -467,7 +467,7 @@ def dense(desktop, game):
     step("after a touch the picture rests at its scaled place, at its own size")
     game.press(2)
     game.expect(picture=2)
-    wait_for(lambda: in_client(game, game.control(IMAGE1)["rect"]) == (48, 12, 315, 270), 10,
+    wait_for(lambda: in_client(game, game.control(IMAGE1)["rect"]) == (48, 12, 315, 270), ROOM,
              lambda: f"the picture area at {in_client(game, game.control(IMAGE1)['rect'])}")
     left, top = game.state()["window"]["client"][:2]
     assert desktop.uniform_colour(left + 48 + PICTURE_RECT[2], top + 12, 105, 270) == WHITE
@@ -477,7 +477,7 @@ def maximize(desktop, game):
     state = game.state()
     step("maximize fills the work area, the controls at their places, the rest white")
     game.inspector.ask("syscommand maximize")
-    wait_for(lambda: game.state()["window"]["zoomed"], 10, "the window to be maximized")
+    wait_for(lambda: game.state()["window"]["zoomed"], ROOM, "the window to be maximized")
     state = game.state()
     work = state["work"]
     frame = state["window"]["rect"]
@@ -491,7 +491,7 @@ def maximize(desktop, game):
 def start_request(desktop, game, request):
     want = {"/max": "zoomed", "/min": "iconic"}[request]
     step(f"start {request}: the window opens {want}")
-    wait_for(lambda: game.state()["window"][want], 10, f"the window to be {want}")
+    wait_for(lambda: game.state()["window"][want], ROOM, f"the window to be {want}")
     state = game.state()
     if want == "zoomed":
         frame, work = state["window"]["rect"], state["work"]
@@ -509,7 +509,7 @@ def start_request(desktop, game, request):
 def wait_restored(game, was):
     # Wine clears the zoomed or iconic state a moment before the frame gets its old size.
     wait_for(lambda: not game.state()["window"][was]
-             and game.state()["window"]["client"][2:] == list(CLIENT_SIZE), 10,
+             and game.state()["window"]["client"][2:] == list(CLIENT_SIZE), ROOM,
              lambda: f"the window to be restored, not {game.state()['window']}")
     check_layout(game)
 
@@ -530,7 +530,7 @@ def close_as_player(desktop, game, managed):
         if managed:
             game.wait_active()
         else:
-            wait_for(lambda: game.state()["active"] == "window", 10, "the window to be active")
+            wait_for(lambda: game.state()["active"] == "window", ROOM, "the window to be active")
         desktop.key("alt+F4")
     code = game.wait_closed()
     assert code == 0, f"exit code {code}"

@@ -15,7 +15,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
 
 from desktops import DESKTOPS  # noqa: E402
 from game import PICTURE_RECT, TITLE, Started, picture_number, write_test_pictures  # noqa: E402
-from processes import plain_locale, wait_for  # noqa: E402
+from processes import ROOM, plain_locale, wait_for  # noqa: E402
 from xsession import Session  # noqa: E402
 
 WINE_RUN = os.path.join(HERE, "..", "wine-run.sh")
@@ -110,8 +110,6 @@ class WinGame(Started):
     """The game started from a scratch folder that holds its test pictures, or, given a
     folder, the copy in that folder as it was shipped."""
 
-    closing_time = 15
-
     def __init__(self, desktop, exe, inspector, env=None, pictures=write_test_pictures,
                  command=None, wait_active=True, folder=None, cwd=None):
         self.desktop = desktop
@@ -133,9 +131,9 @@ class WinGame(Started):
         self.own_inspector = not isinstance(inspector, Inspector)
         self.inspector = Inspector(desktop, inspector) if self.own_inspector else inspector
         try:
-            self.window = wait_for(lambda: desktop.windows_titled(TITLE), 30,
+            self.window = wait_for(lambda: desktop.windows_titled(TITLE), ROOM,
                                    f"a window titled {TITLE!r}")[0]
-            wait_for(lambda: self.state()["window"] is not None, 10, "the inspector to see it")
+            wait_for(lambda: self.state()["window"] is not None, ROOM, "the inspector to see it")
             self.dpi = self.state()["window"]["dpi"]
             if wait_active:
                 self.wait_active()
@@ -146,7 +144,7 @@ class WinGame(Started):
     def wait_active(self):
         # Keys sent before the window is active are lost.
         wait_for(lambda: self.desktop.active_window() == self.window.id
-                 and self.state()["active"] == "window", 10, "the window to be active")
+                 and self.state()["active"] == "window", ROOM, "the window to be active")
 
     def remove(self):
         # The program runs below Wine's loader, in the group the loader leads: a game ended
@@ -190,13 +188,13 @@ class WinGame(Started):
         return picture_number(self.desktop.uniform_colour(x, y, min(width, PICTURE_RECT[2]),
                                                            min(height, PICTURE_RECT[3])))
 
-    def expect(self, timeout=10, what="the window", **expected):
+    def expect(self, timeout=ROOM, what="the window", **expected):
         seen = super().expect(timeout, what, **expected)
         if "line" in expected and not seen["boxes"] and seen["line"] != self.shown_line:
             self.expect_label_whole()
         return seen
 
-    def expect_label_whole(self, timeout=5):
+    def expect_label_whole(self, timeout=ROOM):
         """Waits until the label's row shows its line whole, as the window's bold font draws
         it, and nothing else: no part of the line cut off, nothing left of an earlier line.
         Nothing is repainted for it: a label that was not painted whole stays as it is."""
@@ -213,7 +211,7 @@ class WinGame(Started):
         wait_for(whole, timeout, lambda: describe_label(seen))
         self.shown_line = seen["want"]["text"]
 
-    def box(self, title, timeout=10):
+    def box(self, title, timeout=ROOM):
         """Waits until a box with this title is up and active; returns its state."""
         def found():
             for box in self.state()["boxes"]:
@@ -222,7 +220,7 @@ class WinGame(Started):
             return None
         return wait_for(found, timeout, f"a box titled {title!r}")
 
-    def wait_active_box(self, title, timeout=10):
+    def wait_active_box(self, title, timeout=ROOM):
         """Waits until the window manager has made the box active too, so that keys go to it."""
         wait_for(lambda: self.desktop.active_window()
                  in [window.id for window in self.desktop.windows_titled(title)], timeout,
@@ -232,7 +230,7 @@ class WinGame(Started):
         return "".join(c["text"] for c in box["controls"]
                        if c["class"].lower() == "static" and c["text"])
 
-    def wait_no_box(self, timeout=10):
+    def wait_no_box(self, timeout=ROOM):
         wait_for(lambda: not self.state()["boxes"], timeout, "the box to close")
         self.wait_active()
 
@@ -254,7 +252,7 @@ class WinGame(Started):
         line = self.snapshot()["line"] if expect_line_change else None
         self.click(BUTTONS[button - 1])
         if expect_line_change:
-            wait_for(lambda: self.snapshot()["line"] != line, 10, "the click to change the line")
+            wait_for(lambda: self.snapshot()["line"] != line, ROOM, "the click to change the line")
 
     def menu(self, index):
         """Chooses the menu bar's item by keyboard: F10 and arrows work in any locale."""
@@ -285,7 +283,7 @@ class WinGame(Started):
             except AssertionError as error:
                 seen["error"] = error
                 return None
-        return wait_for(found, 10, lambda: str(seen.get("error")))
+        return wait_for(found, ROOM, lambda: str(seen.get("error")))
 
     def _menu_items(self, state=None):
         state = state or self.state()
@@ -354,6 +352,6 @@ class WinGame(Started):
         if state is None:
             raise AssertionError("the game took none of ten presses on its menu bar")
         if state["window"] is not None and not state["boxes"]:
-            wait_for(lambda: not self.state().get("menu_mode"), 10,
+            wait_for(lambda: not self.state().get("menu_mode"), ROOM,
                      "the menu bar to close unchosen")
 

@@ -3,6 +3,7 @@
 // page carries the policy it is tested under (every scenario fails on a refusal; runner.mjs).
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
+import { ROOM } from '../lib/game.mjs';
 import { policyViolations } from '../lib/runner.mjs';
 import { readTable } from '../lib/tables.mjs';
 import { MEETING, STORY } from './common.mjs';
@@ -35,28 +36,39 @@ async function arriveEarly(game) {
 
 async function earlyInput(t) {
     for (const [i, { what, give, presses, then }] of EARLY.entries()) {
-        const game = await t.open({ name: `early-${i}`, delays: { 'proj_potemu.js': 1500 }, load: false });
-        await arriveEarly(game);
-        // Once the page has painted, the wasm is on its way while the engine is still held.
-        const asked = () => game.site.requests.some(r => r.path === 'proj_potemu.wasm');
-        for (const deadline = Date.now() + 1000; !asked() && Date.now() < deadline;)
-            await new Promise(resolve => setTimeout(resolve, 20));
-        const before = await game.page.evaluate(beforeEngine);
-        // WebKitWebDriver runs no command while the page is loading, and a load that the
-        // engine's element joined before it ended waits for the engine too.
-        if (before.pageScript && t.engine === 'webkit') {
-            t.skip(`early input: ${what}`, 'the driver waited for the engine with the page\'s load');
-            continue;
+        // The engine's script is held until the input has been seen waiting, however slow the
+        // machine; the room lets it go for a driver that waits for the page's load.
+        let send;
+        const held = new Promise(resolve => { send = resolve; });
+        const fallback = setTimeout(send, ROOM);
+        try {
+            const game = await t.open({ name: `early-${i}`, delays: { 'proj_potemu.js': held }, load: false });
+            await arriveEarly(game);
+            // Once the page has painted, the wasm is on its way while the engine is still held.
+            const asked = () => game.site.requests.some(r => r.path === 'proj_potemu.wasm');
+            for (const deadline = Date.now() + ROOM; !asked() && Date.now() < deadline;)
+                await new Promise(resolve => setTimeout(resolve, 20));
+            const before = await game.page.evaluate(beforeEngine);
+            // WebKitWebDriver runs no command while the page is loading, and a load that the
+            // engine's element joined before it ended waits for the engine too.
+            if (before.pageScript && t.engine === 'webkit') {
+                t.skip(`early input: ${what}`, 'the driver waited for the engine with the page\'s load');
+                continue;
+            }
+            assert.deepEqual(before, { pageScript: false, started: false }, `the engine was there before ${what}: nothing to show`);
+            assert.ok(asked(), `the wasm wasn't asked for before the engine's script came: ${game.site.requests.map(r => r.path).join(', ')}`);
+            await give(game);
+            const waiting = await game.state();
+            send();
+            assert.equal(waiting.pending, presses, `${what}: the presses held before the engine came`);
+            await game.wait('started');
+            await game.wait('settled');
+            await then(game);
+            t.how(`early input: ${what}`, 'engine pointer, the test server holding back proj_potemu.js until the input was seen waiting');
+        } finally {
+            send();
+            clearTimeout(fallback);
         }
-        assert.deepEqual(before, { pageScript: false, started: false }, `the engine was there before ${what}: nothing to show`);
-        assert.ok(asked(), `the wasm wasn't asked for before the engine's script came: ${game.site.requests.map(r => r.path).join(', ')}`);
-        await give(game);
-        const waiting = await game.state();
-        assert.equal(waiting.pending, presses, `${what}: the presses held before the engine came`);
-        await game.wait('started');
-        await game.wait('settled');
-        await then(game);
-        t.how(`early input: ${what}`, 'engine pointer, the test server holding back proj_potemu.js for 1.5 s');
     }
 }
 

@@ -362,15 +362,23 @@ def touching_by_hand(desktop, binary, pictures):
                                f"fewer than {TOUCHES} measured in {TOUCHES + SPARE_TOUCHES}")
 
 
+def holding(desktop, binary, pictures):
+    """One touch: each of its places stays on the screen for its pause. The timed half of
+    the shake's test; the alarm is far off, so a touch too slow to measure is made again."""
+    with calling(desktop, binary, pictures, seen=True) as window:
+        held = measured(lambda: check_shake(sample_touches(window, 1)))
+        print(f"shake: 24, 16, 24 each held {[round(ms) for ms in held]} ms on the screen")
+
+
 def touching(desktop, binary, pictures):
     with calling(desktop, binary, pictures, seen=True) as window:
-        # One touch, then two more, the second clicked while the first still shakes.
-        check_shake(sample_touches(window, 1))
+        # Three touches, the later two clicked while the first still shakes: every place in
+        # order, one shake after the other.
         check_queued_shakes(sample_touches(window, 3), 3)
         assert window.picture_is(2)
-        print("shake: 24, 16, 24 each reached the screen, and a queued touch ran after")
+        print("shake: 24, 16, 24 reached the screen in order, and the queued touches ran after")
 
-        for _ in range(25):
+        for _ in range(26):
             window.click(*BUTTON2)
         window.click(*BUTTON2)  # the 30th
         window.wait_for_notice("the alarm's notice")
@@ -441,7 +449,10 @@ def shaking_on(binary, pictures, wm, touches=3):
             touching_by_hand(session, binary, pictures)
 
 
-def main(binary, wm=None):
+def main(binary, *options):
+    """BINARY [--walks | --desktop NAME]: with --walks the untimed walks (the places in
+    order, the queued touches, the alarm and eating), without it the holds, timed."""
+    wm = options[1] if options[:1] == ("--desktop",) else None
     with tempfile.TemporaryDirectory(prefix="potemu-pictures-") as pictures:
         write_test_pictures(pictures)
         if wm is not None:
@@ -449,9 +460,12 @@ def main(binary, wm=None):
             return
         # Under openbox, with the accessibility bus, which tells which buttons are shown.
         with Desktop(wm="openbox") as desktop:
-            touching(desktop, binary, pictures)
-            eating(desktop, binary, pictures)
+            if options == ("--walks",):
+                touching(desktop, binary, pictures)
+                eating(desktop, binary, pictures)
+            else:
+                holding(desktop, binary, pictures)
 
 
 if __name__ == "__main__":
-    main(os.path.abspath(sys.argv[1]), sys.argv[3] if sys.argv[2:3] == ["--desktop"] else None)
+    main(os.path.abspath(sys.argv[1]), *sys.argv[2:])

@@ -2,26 +2,23 @@
 driven and read through the accessibility bus: there is no XTest on Wayland, and weston's
 Xwayland has no input seat (XTest's pointer motion crashes it). The call, a touch whose
 three moved positions reach the compositor about 40 ms apart (its timeline shows the
-commits), the credits box, and the close through the story, with exit code 0.
+commits), the credits box, and the close through the story, with exit code 0. With
+--shake only the call, the touch timed on weston's timeline and the close: the commits' gaps
+are held to the pause, so they run with the timing tests.
 
 Qt draws the window's frame itself on Wayland, weston's window manager draws it on
 Xwayland; weston places the boxes in both. The keyboard focus can't be tested: with no
 seat, nothing has it.
 
-Usage: weston.py BINARY wayland|xwayland"""
+Usage: weston.py BINARY wayland|xwayland [--shake]"""
 
 import sys
-import time
 
 from gi.repository import Gio, GLib
 
 from harness import (CLIENT_SIZE, REFRESH_MS, ROOM, TITLE, Program, Weston, do_action_unawaited,
                      report, step, wait_for, write_test_pictures)
 from story import BYE, CALL, CREDITS_ITEM, CREDITS_TITLE, QUIT_ITEM, TALK, TOUCH
-
-# A push button's Press is an animated click that fires about 100 ms later.
-PRESS_SPACING = 0.15
-
 
 class AccessibleGame(Program):
     def __init__(self, weston, binary):
@@ -96,8 +93,9 @@ class AccessibleGame(Program):
         return self.parts()["picture"].description
 
     def press(self, accessible):
+        """A push button's Press is an animated click that fires about 100 ms later: every
+        press here is followed by a wait for what it shows, which is its barrier."""
         accessible.queryAction().doAction(0)
-        time.sleep(PRESS_SPACING)
 
     def choose(self, caption):
         """A menu item's Press runs its handler inside the call: a box it opens would hold
@@ -122,7 +120,7 @@ def shake_in(commits, slack):
     return None
 
 
-def test(binary, xwayland):
+def test(binary, xwayland, timed):
     with Weston(xwayland=xwayland) as weston:
         game = AccessibleGame(weston, binary)
         try:
@@ -136,52 +134,64 @@ def test(binary, xwayland):
                         lambda: game.buttons() == (TALK, TOUCH, None))
             called = game.expect("picture 01's description", game.picture)
 
-            step("a touch, on the compositor's timeline")
-            with weston.debug_stream("timeline") as timeline:
-                weston.wait_subscribed(timeline)
+            if not timed:
+                step("a touch")
                 game.press(game.parts()["buttons"][1])
                 game.expect("picture 02 after the touch",
                             lambda: game.picture() not in ("", called))
-                # Xwayland commits what the program drew at weston's next frame.
-                slack = REFRESH_MS if xwayland else 2
-                commits = []
-
-                def shake_committed():
-                    commits[:] = weston.commits(timeline, TITLE)
-                    return shake_in(commits, slack)
-
-                gaps = wait_for(shake_committed, 5, lambda: "three commits about 40 ms apart; "
-                                f"gaps {[round(b - a, 1) for a, b in zip(commits, commits[1:])]}")
-            print(f"the shake's commits came {[round(gap, 1) for gap in gaps]} ms apart")
-
-            step("the credits box")
-            game.choose(CREDITS_ITEM)
-            box = game.expect("the credits box",
-                              lambda: game._toplevel(game.atspi.ROLE_DIALOG, CREDITS_TITLE))
-            views = game.expect("weston to show the box", lambda: CREDITS_TITLE in weston.views()
-                                and weston.views())
-            left, top, right, bottom = views[TITLE]
-            # Qt's own frame: a title bar and edges around the menu bar and client area.
-            assert right - left > CLIENT_SIZE[0] and bottom - top > CLIENT_SIZE[1] + 20, \
-                f"the window shows {right - left}x{bottom - top}, no frame around the client"
-            print(f"weston shows the window at {views[TITLE]} and the box at {views['情報']}")
-            if xwayland:
-                check_x11_box(weston)
-            ok = wait_for(lambda: next(
-                (child for child in _descendants(box)
-                 if child.getRole() == game.atspi.ROLE_PUSH_BUTTON), None), 5, "its OK button")
-            game.press(ok)
-            game.expect("the box to close",
-                        lambda: game._toplevel(game.atspi.ROLE_DIALOG, CREDITS_TITLE) is None)
+                credits_box(weston, game, xwayland)
+            else:
+                step("a touch, on the compositor's timeline")
+                shake_timed(weston, game, called, xwayland)
 
             step("the farewell, and Button3 closes the window")
             game.choose(QUIT_ITEM)
             game.expect("the farewell", lambda: game.buttons() == (None, None, BYE))
             game.press(game.parts()["buttons"][2])
-            code = game.process.wait(10)
+            code = game.process.wait(ROOM)
             assert code == 0, f"exit code {code}"
         finally:
             game.remove()
+
+
+def shake_timed(weston, game, called, xwayland):
+    with weston.debug_stream("timeline") as timeline:
+        weston.wait_subscribed(timeline)
+        game.press(game.parts()["buttons"][1])
+        game.expect("picture 02 after the touch", lambda: game.picture() not in ("", called))
+        # Xwayland commits what the program drew at weston's next frame.
+        slack = REFRESH_MS if xwayland else 2
+        commits = []
+
+        def shake_committed():
+            commits[:] = weston.commits(timeline, TITLE)
+            return shake_in(commits, slack)
+
+        gaps = wait_for(shake_committed, 5, lambda: "three commits about 40 ms apart; "
+                        f"gaps {[round(b - a, 1) for a, b in zip(commits, commits[1:])]}")
+    print(f"the shake's commits came {[round(gap, 1) for gap in gaps]} ms apart")
+
+
+def credits_box(weston, game, xwayland):
+    step("the credits box")
+    game.choose(CREDITS_ITEM)
+    box = game.expect("the credits box",
+                      lambda: game._toplevel(game.atspi.ROLE_DIALOG, CREDITS_TITLE))
+    views = game.expect("weston to show the box", lambda: CREDITS_TITLE in weston.views()
+                        and weston.views())
+    left, top, right, bottom = views[TITLE]
+    # Qt's own frame: a title bar and edges around the menu bar and client area.
+    assert right - left > CLIENT_SIZE[0] and bottom - top > CLIENT_SIZE[1] + 20, \
+        f"the window shows {right - left}x{bottom - top}, no frame around the client"
+    print(f"weston shows the window at {views[TITLE]} and the box at {views['情報']}")
+    if xwayland:
+        check_x11_box(weston)
+    ok = wait_for(lambda: next(
+        (child for child in _descendants(box)
+         if child.getRole() == game.atspi.ROLE_PUSH_BUTTON), None), ROOM, "its OK button")
+    game.press(ok)
+    game.expect("the box to close",
+                lambda: game._toplevel(game.atspi.ROLE_DIALOG, CREDITS_TITLE) is None)
 
 
 def check_x11_box(weston):
@@ -213,5 +223,6 @@ def _descendants(node):
 
 
 if __name__ == "__main__":
-    kind = sys.argv[2]
-    sys.exit(report(f"weston, {kind}", test, sys.argv[1], kind == "xwayland"))
+    kind, timed = sys.argv[2], sys.argv[3:] == ["--shake"]
+    sys.exit(report(f"weston, {kind}{', the shake timed' if timed else ''}", test, sys.argv[1],
+                    kind == "xwayland", timed))

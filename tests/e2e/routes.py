@@ -1,29 +1,27 @@
-"""Every route of the table of routes (tests/data/routes.tsv), each in a fresh program under
-openbox: its steps given as a player gives them, through the pointer, then what shows read
-through the accessibility tree and the screen. With --part K/N, only every Nth row from the
-Kth, so that the table can run on several desktops at once."""
+"""The table of routes (tests/data/routes.tsv) under openbox: its rows walked by family, as
+route_rows.py deals them, each game a fresh program whose steps are given as a player gives
+them, through the pointer; each row checked at its own end through the accessibility tree and
+the screen. With --part K/N only the Kth of N parts of the walk, so that the table can run on
+several desktops at once; with --held the rows that hold the picture's moves to the shake's
+pauses, timed, and only there."""
 
 import os
 import shutil
 import sys
 
+import route_rows
 import tables
 from harness import ROOM, Desktop, MessageBox, picture_file, report, step, wait_for
 from shake import ScreenEdge, Window, collapse
-from story import CREDITS, CREDITS_TITLE, TEXTS, Story
-from timing import TOO_SLOW, TooSlowToMeasure, measured
+from story import CREDITS_TITLE, TEXTS, Story
+from timing import TOO_SLOW, TooSlowToMeasure
 
 LAYOUT = tables.layout()
-ROUTES = tables.routes()
+ROUTES = route_rows.ROWS
 # Checks of the table that this platform can't observe, and why.
 UNSEEN = {
-    "nofetch": "the program's reads of its picture files aren't seen from outside",
     "counts": "the counters aren't shown anywhere",
 }
-
-
-def is_press(part):
-    return part in ("1", "2", "3") or "x" in part
 
 
 class Driver:
@@ -115,59 +113,44 @@ class Driver:
         for number in numbers:
             shutil.move(self.kept.pop(number), os.path.join(self.game.files, picture_file(number)))
 
-    def follow(self, part):
-        if part in ("1", "2", "3"):
-            self.press(int(part))
-        elif "x" in part:
-            button, times = part.split("x")
-            self.press(int(button), int(times))
-        elif part == "barrier":
+    def do(self, step):
+        if step.verb == "press":
+            self.press(step.button, step.times)
+        elif step.verb == "barrier":
             self.barrier()
-        elif part == "quit":
-            self.menu("quit_item")
-        elif part == "credits":
-            self.menu("credits_item")
-        elif part == "ok":
+        elif step.verb == "menu":
+            self.menu(step.item)
+        elif step.verb == "ok":
             self.ok()
-        elif part.startswith("missing:"):
-            self.take_away(int(number) for number in part[8:].split(","))
-        elif part.startswith("mend:"):
-            self.give_back(int(number) for number in part[5:].split(","))
+        elif step.verb == "missing":
+            self.take_away(step.pictures)
         else:
-            raise AssertionError(f"routes.tsv: no such step {part!r}")
+            self.give_back(step.pictures)
 
 
-def lines(names, before):
-    found = set()
-    for name in names.split("|"):
-        found.update([before["line"]] if name == "~" else TEXTS[name])
-    return found
-
-
-def pictures(names, before):
-    if names == "none":
-        return 0
-    return {before["picture"] if name == "~" else int(name) for name in names.split("|")}
+# A box's icon as its colour on the screen.
+ICONS = {None: None, "information": "blue", "error": "red"}
 
 
 def check_box(driver, box):
+    """The one box open, as the row expects it: its title, text, icon and one button, OK.
+    Gives the titles of the boxes expected open."""
     story, game = driver.story, driver.game
-    if box == "credits":
-        story.notice(CREDITS, icon="blue", title=CREDITS_TITLE)
-        return (CREDITS_TITLE,)
-    if box.startswith("notice:"):
-        story.notice(TEXTS[box[7:]][0])
-        return (game.title,)
-    if box.startswith("error:"):
-        shown = game.box(game.title)
-        assert shown.icon_colour() == "red", f"the error box's icon is {shown.icon_colour()}"
-        files = [os.path.join(os.path.realpath(game.files), picture_file(int(number)))
-                 for number in box[6:].split("|")]
-        assert any(f'"{path}"' in shown.text for path in files), \
-            f"the error box says {shown.text!r}, naming none of {files}"
-        return (game.title,)
-    assert box == "-", f"routes.tsv: no such box {box!r}"
-    return ()
+    if box is None:
+        return ()
+    if box.text is not None:
+        # The box's labels as the accessibility tree reads them: a break is a line feed.
+        story.notice(box.text.replace("\r", "\n"), icon=ICONS[box.icon], title=box.title)
+        return (box.title,)
+    shown = game.box(box.title)
+    assert shown.icon_colour() == ICONS[box.icon], f"the error box's icon is {shown.icon_colour()}"
+    assert [button.name for button in shown.buttons] == ["OK"], \
+        f"the error box's buttons are {[button.name for button in shown.buttons]}"
+    files = [os.path.join(os.path.realpath(game.files), picture_file(number))
+             for number in box.files]
+    assert any(f'"{path}"' in shown.text for path in files), \
+        f"the error box says {shown.text!r}, naming none of {files}"
+    return (box.title,)
 
 
 def check_moves(edge, checks):
@@ -189,67 +172,100 @@ def check_moves(edge, checks):
         assert shown == want, f"the last press's shake showed the edge at {shown}, not {want}"
 
 
-def run_row(desktop, binary, name):
-    row = ROUTES[name]
-    steps = tables.route_steps(name, ROUTES)
-    checks = [] if row["also"] == "-" else row["also"].split()
-    watch = any(check == "still" or check.startswith("shaken:") for check in checks)
-    last_press = max((i for i, part in enumerate(steps) if is_press(part)), default=None)
-    edge = None
-    with Story(desktop, binary) as story:
-        driver = Driver(story)
-        driver.before = story.game.snapshot()
+class Play:
+    """One game of the walk (route_rows.play): the rows' steps followed in one program, each
+    row checked at its own end."""
+
+    def __init__(self, desktop, binary):
+        self.desktop, self.binary = desktop, binary
+        self.edge = None
+        self.hidden = []  # the pictures taken away so that the last input can't read them
+
+    def __enter__(self):
+        self.story = Story(self.desktop, self.binary).__enter__()
         try:
-            for number, part in enumerate(steps):
-                if watch and number == last_press:
-                    # Near the picture's top, above any box at the screen's centre.
-                    edge = ScreenEdge(Window(desktop, story.game, managed=True), row=12)
-                driver.follow(part)
-            if row["box"] == "closed":
-                story.finished()
-                return
-            boxes = check_box(driver, row["box"])
-            buttons = tuple(None if caption == "-" else TEXTS[caption][0]
-                            for caption in row["buttons"].split())
-            story.expect(line=lines(row["line"], driver.before), buttons=buttons,
-                         picture=pictures(row["picture"], driver.before), boxes=boxes)
-            if edge is not None:
-                edge.close()
-                check_moves(edge, checks)
-                edge = None
-            if "3closes" in checks:
-                story.press(3)
-                story.finished()
+            self.driver = Driver(self.story)
+            self.driver.before = self.story.game.snapshot()
+        except BaseException as error:
+            self.story.__exit__(type(error), error, error.__traceback__)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        try:
+            if self.edge is not None:
+                self.edge.close()
+            self.driver.give_back(list(self.driver.kept))
         finally:
-            if edge is not None:
-                edge.close()
-            driver.give_back(list(driver.kept))
+            self.story.__exit__(*exc)
 
+    def follow(self, steps, also):
+        watch = any(check.split(":")[0] in route_rows.HELD for check in also)
+        last = max((i for i, part in enumerate(steps) if part.is_input), default=None)
+        for i, part in enumerate(steps):
+            if i == last:
+                if watch:
+                    # Near the picture's top, above any box at the screen's centre.
+                    self.edge = ScreenEdge(Window(self.desktop, self.story.game, managed=True),
+                                           row=12)
+                if "nofetch" in also:
+                    # A read would fail, and say so in a box.
+                    self.hidden = [n for n in range(1, 11) if n not in self.driver.kept]
+                    self.driver.take_away(self.hidden)
+            self.driver.do(part)
 
-def run_row_measured(desktop, binary, name):
-    """A row whose sampler fell behind the screen says nothing of the program: it runs
-    again before it fails saying so."""
-    return measured(lambda: run_row(desktop, binary, name))
+    def check(self, name, expected_for):
+        story, driver = self.story, self.driver
+        want = expected_for(driver.before)
+        if want.closed:
+            story.finished()
+            return
+        boxes = check_box(driver, want.box)
+        shown = dict(line=want.line, buttons=want.buttons, picture=want.picture)
+        if want.focused is not None:
+            shown["focused"] = want.focused or None
+        story.expect(boxes=boxes, **{part: value for part, value in shown.items()
+                                     if value is not None})
+        if self.edge is not None:
+            edge, self.edge = self.edge, None
+            edge.close()
+            check_moves(edge, want.also)
+        if self.hidden:
+            driver.give_back(self.hidden)
+            self.hidden = []
+        if "3closes" in want.also:
+            story.press(3)
+            story.finished()
 
 
 def main(binary, *options):
-    """BINARY [--part K/N | NAME...]"""
-    names = list(ROUTES)
+    """BINARY [--part K/N | --held | NAME...]: every row, the games of the walk dealt into N
+    parts; the rows that hold the picture's moves to the shake's pauses, timed; or the rows
+    named, each in a game of its own."""
+    also = route_rows.untimed
     if options[:1] == ("--part",):
         first, every = (int(value) for value in options[1].split("/"))
-        names = names[first - 1::every]
-    elif options:
-        names = list(options)
-    failed = []
+        games = route_rows.parts(route_rows.walk(), every)[first - 1]
+    elif options == ("--held",):
+        games, also = route_rows.walk([name for name in ROUTES if route_rows.held(name)]), None
+    else:
+        games, also = route_rows.each(options or ROUTES), None
+    names = [visit.name for game in games for visit in game if visit.checked]
+    print(f"{len(names)} rows in {len(games)} games of {sum(map(route_rows.presses, games))} "
+          "presses", flush=True)
     with Desktop() as desktop:
-        for name in names:
-            step(f"{name}: {ROUTES[name]['route']}")
-            if report(f"route {name}", run_row_measured, desktop, binary, name):
-                failed.append(name)
+        def start(name):
+            step(f"{name}: {' '.join(map(str, route_rows.route(name))) or '(none)'}")
+            return Play(desktop, binary)
+
+        failed = route_rows.play(games, start, also, again=(TooSlowToMeasure,))
+    for name, error in failed:
+        print(f"FAILED route {name}: {error}", flush=True)
     for check, why in UNSEEN.items():
         if any(check in ROUTES[name]["also"] for name in names):
             print(f"skip: {check}, where a row asks for it: {why}")
-    assert not failed, f"{len(failed)} of {len(names)} routes failed: {', '.join(failed)}"
+    assert not failed, f"{len(failed)} of {len(names)} routes failed: " \
+        f"{', '.join(name for name, _ in failed)}"
     print(f"{len(names)} routes passed")
 
 

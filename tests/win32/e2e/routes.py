@@ -1,36 +1,32 @@
 """The routes table, tests/data/routes.tsv, played on the Windows program in a real window
-under Wine: each row a fresh game that follows its route, then shows what the row says.
+under Wine: its rows walked by family as route_rows.py deals them, each game a fresh program,
+each row checked at its own end.
     routes.py WINE_DIR PROGRAM INSPECTOR (--sampled | --unsampled | ROW...)
 --sampled plays the rows whose checks watch the picture move, the sampler timing the screen;
---unsampled the others, and then two games whose first draws must differ. Rows named are
-played whatever their checks; draws-differ among them names the two games."""
+--unsampled every row but those checks, and then two games whose first draws must differ.
+Rows named are played whatever their checks, each in a game of its own; draws-differ among
+them names the two games."""
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
+import threading
 
 from winharness import BUTTON1, BUTTON2, BUTTON3, IMAGE1, Inspector, WineDesktop, WinGame
+import route_rows
 import tables
 from game import WHITE, picture_file, picture_number, run_script, step
-from processes import wait_for
+from processes import ROOM, wait_for
+from timing import TOO_SLOW, TooSlowToMeasure
 
 SAMPLER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "edge_sampler.py")
 BUTTONS = (BUTTON1, BUTTON2, BUTTON3)
-INPUTS = ("1", "2", "3", "quit", "credits", "ok")
 # The checks this driver can't make, such as the counters, which live inside the program.
 SKIPPED = set()
 
-
 TEXTS = tables.texts()
 LAYOUT = tables.layout()
-ROWS = tables.routes()
-
-
-def one(name):
-    (text,) = TEXTS[name]
-    return text
+ROWS = route_rows.ROWS
 
 
 def flat(text):
@@ -68,21 +64,22 @@ class Driver:
     def menu(self, item):
         # By keys: each step before ended on a barrier, so no click is held that a key could
         # overtake; and a click on the item a barrier pressed last would be ignored.
-        self.game.menu({"quit": 0, "credits": 1}[item])
+        self.game.menu({"quit_item": 0, "credits_item": 1}[item])
         try:
             self.barrier(box_allowed=True)
         except AssertionError as error:
             # The quit item may close the window while the barrier looks at its menu bar.
             try:
-                wait_for(lambda: self.game.state()["window"] is None, 5, "the window to close")
+                wait_for(lambda: self.game.state()["window"] is None, ROOM,
+                         "the window to close")
             except AssertionError:
                 raise error from None
 
     def ok(self):
-        state = self.game.state()
-        boxes = [box for box in state["boxes"] if box["active"]]
-        assert boxes, "no box to close"
-        box = boxes[0]
+        # The barrier that ended the step before sees a box from the moment it opens, which
+        # may be before Wine makes it active.
+        box = wait_for(lambda: [box for box in self.game.state()["boxes"] if box["active"]],
+                       ROOM, "an active box to close with OK")[0]
         closed = (box["title"], self.game.box_text(box))
         buttons = [c for c in box["controls"] if c["class"].lower() == "button"]
         assert [b["text"] for b in buttons] == ["OK"], buttons
@@ -92,7 +89,7 @@ class Driver:
         self.game.wait_active_box(box["title"])
         self.desktop.key("Return")
         wait_for(lambda: all((b["title"], self.game.box_text(b)) != closed
-                             for b in self.game.state()["boxes"]), 10, "the box to close")
+                             for b in self.game.state()["boxes"]), ROOM, "the box to close")
         self.barrier(box_allowed=True)
 
     def missing(self, numbers, missing=True):
@@ -105,62 +102,45 @@ class Driver:
             elif os.path.exists(away):
                 os.rename(away, there)
 
-    def do(self, part):
-        if part in ("1", "2", "3"):
-            self.press(int(part))
-        elif "x" in part and part.split("x")[0] in ("1", "2", "3"):
-            button, times = part.split("x")
-            self.press(int(button), int(times))
-        elif part == "barrier":
+    def do(self, step):
+        if step.verb == "press":
+            self.press(step.button, step.times)
+        elif step.verb == "barrier":
             self.barrier()
-        elif part in ("quit", "credits"):
-            self.menu(part)
-        elif part == "ok":
+        elif step.verb == "menu":
+            self.menu(step.item)
+        elif step.verb == "ok":
             self.ok()
-        elif part.startswith(("missing:", "mend:")):
-            kind, numbers = part.split(":")
-            self.missing([int(n) for n in numbers.split(",")], missing=kind == "missing")
         else:
-            raise AssertionError(f"the route's step {part!r} means nothing to this driver")
+            self.missing(step.pictures, missing=step.verb == "missing")
 
-    def expect(self, row, before):
-        """What the row says shows once its route is done."""
+    def expect(self, want):
+        """What the row expects once its steps are done: the window, and the one box open as
+        the row names it, with its title, its text, its icon and one button, OK."""
         game = self.game
-        box = row["box"]
-        if box == "closed":
+        if want.closed:
             code = game.wait_closed()
             assert code == 0, f"exit code {code}"
             return
-        expected = {}
-        if row["line"] != "*":
-            expected["line"] = {text for name in row["line"].split("|")
-                                for text in ([before["line"]] if name == "~" else TEXTS[name])}
-        if row["buttons"] != "*":
-            expected["buttons"] = tuple(None if name == "-" else one(name)
-                                        for name in row["buttons"].split())
-        if row["picture"] != "*":
-            expected["picture"] = {before["picture"] if p == "~" else 0 if p == "none" else int(p)
-                                   for p in row["picture"].split("|")}
-        if box == "-":
-            expected["boxes"] = ()
-        game.expect(what="the window at the route's end", **expected)
-        if box.startswith("notice:"):
-            shown = game.box(one("app_title"))
-            assert flat(game.box_text(shown)) == flat(one(box.split(":")[1])), shown
-            assert not icons(shown), "the notice shows an icon"
-        elif box == "credits":
-            shown = game.box(one("credits_title"))
-            assert flat(game.box_text(shown)) == flat(one("credits")), shown
-            assert icons(shown), "the credits show no icon"
-        elif box.startswith("error:"):
-            shown = game.box(one("app_title"))
-            text = game.box_text(shown)
-            paths = ["Z:" + os.path.join(game.files, picture_file(int(n))).replace("/", "\\")
-                     for n in box.split(":")[1].split("|")]
+        shown = dict(line=want.line, buttons=want.buttons, picture=want.picture,
+                     boxes=(want.box.title,) if want.box else ())
+        game.expect(what="the window at the route's end",
+                    **{part: value for part, value in shown.items() if value is not None})
+        if want.box is None:
+            return
+        box = game.box(want.box.title)
+        text = game.box_text(box)
+        buttons = [c["text"] for c in box["controls"] if c["class"].lower() == "button"]
+        assert buttons == ["OK"], f"the box's buttons are {buttons}"
+        assert bool(icons(box)) == (want.box.icon is not None), \
+            f"the box {'shows no' if want.box.icon else 'shows an'} icon: {box}"
+        if want.box.text is not None:
+            assert flat(text) == flat(want.box.text), f"the box says {text!r}"
+        else:
+            paths = ["Z:" + os.path.join(game.files, picture_file(n)).replace("/", "\\")
+                     for n in want.box.files]
             assert any(f'"{path}"' in text for path in paths), \
                 f"the error box names none of {paths}: {text!r}"
-        elif box != "-":
-            raise AssertionError(f"the box {box!r} means nothing to this driver")
 
     def close(self):
         """Ends the game as a player would: each box closed by its OK, then Alt+F4."""
@@ -196,6 +176,10 @@ class Sampler:
         first = self.process.stdout.readline().split()
         assert self.process.stdout.readline().strip() == "ready"
         self.at_rest = int(first[0])
+        self.lines = []
+        self.reader = threading.Thread(target=lambda: self.lines.extend(self.process.stdout),
+                                       daemon=True)
+        self.reader.start()
 
     def rested(self):
         (row,) = self.desktop.grab(self.left, self.row, 60, 1)
@@ -208,11 +192,16 @@ class Sampler:
         place held for a pause."""
         # The shake's last move is drawn by the window's next painting, which may come after
         # the handler, behind a box it opened.
-        wait_for(self.rested, 10, "the picture to be drawn back at its place")
+        wait_for(self.rested, ROOM, "the picture to be drawn back at its place")
+        # Then until the sampler too has seen it back, where it saw it move: it samples on
+        # its own, and may be a sample behind the screen.
+        wait_for(lambda: not self.lines or self.lines[-1].split()[0] == str(self.at_rest),
+                 ROOM, lambda: f"the sampler to see the picture back home: {self.lines}")
         self.process.stdin.write("stop\n")
         self.process.stdin.close()
+        self.reader.join(ROOM)
         places, gap = [], None
-        for line in self.process.stdout:
+        for line in self.lines:
             fields = line.split()
             if fields[0] == "gap":
                 gap = float(fields[1])
@@ -221,7 +210,7 @@ class Sampler:
                 places.append((int(fields[0]), colour and picture_number(colour)))
         self.process.wait()
         if gap is None or gap >= LAYOUT["shake_pause_ms"][0]:
-            raise AssertionError(f"the machine was too slow to measure: {gap} ms between samples")
+            raise TooSlowToMeasure(f"{TOO_SLOW}: {gap} ms between samples")
         # A new picture at the same place is no move.
         edge = self.at_rest
         moves = []
@@ -232,28 +221,54 @@ class Sampler:
         return moves
 
 
-def play(desktop, program, inspector, name):
-    row = ROWS[name]
-    steps = tables.route_steps(name, ROWS)
-    checks = row["also"].split() if row["also"] != "-" else []
-    last_input = max((i for i, part in enumerate(steps)
-                      if part in INPUTS or part.split("x")[0] in ("1", "2", "3")), default=None)
-    with WinGame(desktop, program, inspector) as game:
-        driver = Driver(desktop, game)
-        before = game.snapshot()
-        sampler = None
+class Play:
+    """One game of the walk (route_rows.play): the rows' steps followed in one program under
+    Wine, each row checked at its own end."""
+
+    def __init__(self, desktop, program, inspector):
+        self.desktop, self.program, self.inspector = desktop, program, inspector
+        self.sampler = None
+        self.hidden = []  # the pictures taken away so that the last input can't read them
+
+    def __enter__(self):
+        self.game = WinGame(self.desktop, self.program, self.inspector).__enter__()
+        self.driver = Driver(self.desktop, self.game)
+        self.before = self.game.snapshot()
+        return self
+
+    def __exit__(self, kind, *exc):
+        try:
+            if self.sampler is not None:
+                self.sampler.process.kill()
+                self.sampler.process.wait()
+            if kind is None:
+                # A passing game ends as a player ends it.
+                self.driver.close()
+        finally:
+            self.game.__exit__(kind, *exc)
+
+    def follow(self, steps, also):
+        game = self.game
+        last = max((i for i, part in enumerate(steps) if part.is_input), default=None)
         for i, part in enumerate(steps):
-            if i == last_input:
-                before = game.expect(picture=lambda p: p is not None, what="a picture or none")
-                if "nofetch" in checks:
+            if i == last:
+                self.before = game.expect(picture=lambda p: p is not None,
+                                          what="a picture or none")
+                if "nofetch" in also:
                     # A read would fail and say so in a box.
-                    driver.missing(range(1, 11))
-                if any(c == "still" or c.startswith("shaken:") for c in checks):
-                    sampler = Sampler(desktop, game)
-            driver.do(part)
+                    self.hidden = [n for n in range(1, 11)
+                                   if os.path.exists(os.path.join(game.files, picture_file(n)))]
+                    self.driver.missing(self.hidden)
+                if any(check.split(":")[0] in route_rows.HELD for check in also):
+                    self.sampler = Sampler(self.desktop, game)
+            self.driver.do(part)
+
+    def check(self, name, expected_for):
+        want = expected_for(self.before)
+        sampler, self.sampler = self.sampler, None
         places = sampler.places() if sampler else None
-        driver.expect(row, before)
-        for check in checks:
+        self.driver.expect(want)
+        for check in want.also:
             if check == "still":
                 assert places == [], f"the picture moved to {places}"
             elif check.startswith("shaken:"):
@@ -264,20 +279,14 @@ def play(desktop, program, inspector, name):
                     f"the picture's edge and picture went {places}, not picture {wanted} " \
                     f"through {LAYOUT['shake']}"
             elif check == "nofetch":
-                driver.missing(range(1, 11), missing=False)
-            elif check == "3closes":
-                game.click(BUTTON3)
-                code = game.wait_closed()
-                assert code == 0, f"exit code {code}"
-            else:
+                self.driver.missing(self.hidden, missing=False)
+                self.hidden = []
+            elif check != "3closes":
                 SKIPPED.add(check.split(":")[0])
-        if row["box"] != "closed":
-            driver.close()
-
-
-def sampled(name):
-    return any(check == "still" or check.startswith("shaken:")
-               for check in ROWS[name]["also"].split())
+        if "3closes" in want.also:
+            self.game.click(BUTTON3)
+            code = self.game.wait_closed()
+            assert code == 0, f"exit code {code}"
 
 
 def first_draws(desktop, program, inspector):
@@ -303,26 +312,34 @@ def draws_differ(desktop, program, inspector):
 
 
 def main(wine_dir, program, inspector, *names):
-    extra = []
+    extra, also = [], None
     if names in (("--sampled",), ("--unsampled",)):
-        want = names == ("--sampled",)
-        names = tuple(name for name in ROWS if sampled(name) == want)
-        extra = [] if want else [draws_differ]
-    elif "draws-differ" in names:
-        names = tuple(name for name in names if name != "draws-differ")
-        extra = [draws_differ]
+        sampled = names == ("--sampled",)
+        if sampled:
+            games = route_rows.walk([name for name in ROWS if route_rows.held(name)])
+        else:
+            games, also, extra = route_rows.walk(), route_rows.untimed, [draws_differ]
+    else:
+        if "draws-differ" in names:
+            names = tuple(name for name in names if name != "draws-differ")
+            extra = [draws_differ]
+        games = route_rows.each(names)
+    checked = sum(visit.checked for game in games for visit in game)
+    print(f"{checked} rows in {len(games)} games of {sum(map(route_rows.presses, games))} "
+          "presses", flush=True)
     failed = []
     with WineDesktop(wine_dir) as desktop:
         desktop.settle_registry()
         keeper = Inspector(desktop, inspector)
         try:
-            for name in names:
-                step(f"route {name}: {' '.join(tables.route_steps(name, ROWS)) or '(none)'}")
-                try:
-                    play(desktop, program, keeper, name)
-                except AssertionError as error:
-                    print(f"   FAILED {name}: {error}", flush=True)
-                    failed.append(name)
+            def start(name):
+                step(f"route {name}: "
+                     f"{' '.join(map(str, route_rows.route(name))) or '(none)'}")
+                return Play(desktop, program, keeper)
+
+            for name, error in route_rows.play(games, start, also, again=(TooSlowToMeasure,)):
+                print(f"   FAILED {name}: {error}", flush=True)
+                failed.append(name)
             for check in extra:
                 try:
                     check(desktop, program, keeper)

@@ -2,6 +2,7 @@
 
 import sys
 
+import route_rows
 import tables
 from harness import ROOM, Desktop, Game, report, step, wait_for  # noqa: F401
 
@@ -23,18 +24,11 @@ GREETINGS = set(TEXTS["calls"])
 TALK_LINES = set(TEXTS["talk_lines"])
 REACTIONS = set(TEXTS["reactions"])
 
-# Buttons 1-3 (None where hidden), the line, and the picture (0 = none, the area white).
-STATES = {
-    0: dict(buttons=(None, None, CALL), line=START_LINE, picture=0),
-    1: dict(buttons=(TALK, TOUCH, None), line=GREETINGS, picture=1),
-    2: dict(buttons=(None, None, ALARM_CAPTION), line=ALARM_LINE, picture=4),
-    3: dict(buttons=(None, None, AFTERMATH_CAPTION), line=DOTS, picture=5),
-    4: dict(buttons=(TALK, TOUCH, None), line=DOTS, picture=6),
-    5: dict(buttons=(TALK, BOIL, None), line=TALK_LINES, picture={1, 2, 3}),
-    6: dict(buttons=(TALK, BOIL, None), line=DOTS, picture=7),
-    7: dict(buttons=(TALK, EAT, None), line=STIRRING_LINE, picture=8),
-    8: dict(buttons=(None, None, None), line=BLANK, picture=10),
-}
+# The story's states 0 to 8 as the table of routes shows each where it is entered: buttons
+# 1-3 (None where hidden), the line, and the picture (0 = none, the area white).
+STATES = dict(enumerate(route_rows.shows(name) for name in (
+    "waiting", "meeting", "alarm", "aftermath", "silent", "boil-offered", "boiling", "cooked",
+    "eaten")))
 
 
 def farewell(caption, line):
@@ -139,18 +133,6 @@ class Story:
     def call(self):
         self.press(3)
         return self.expect(1)
-
-    def offer_boil(self):
-        """From the meeting: 20 talks."""
-        self.presses(1, 19)
-        self.expect(1, line=TALK_LINES, picture={1, 2, 3})
-        self.press(1)
-        return self.expect(5)
-
-    def boil(self):
-        """From 煮る offered: 煮る."""
-        self.press(2)
-        return self.expect(6)
 
     def finished(self):
         """The program has ended of itself with exit code 0."""

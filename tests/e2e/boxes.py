@@ -3,16 +3,19 @@ centred on the screen within a pixel, it is modal for the main window and stays 
 it, a click on the window behind it does nothing, and its title bar offers close (and,
 where the window manager insists, minimize) but no maximize."""
 
-from harness import ROOM, wait_for
+from harness import ROOM, wait_for, wait_stable
 from story import ALARM_CAPTION, ALARM_LINE, CALL, CREDITS_ITEM, CREDITS_TITLE, Story, run, step
 
 
 def box_window(desktop, title):
-    """The box's X window: Qt keeps an unmapped helper window with the same title."""
-    return wait_for(lambda: next((window for window in desktop.windows_titled(title)
-                                  if desktop.mapped(window)
-                                  and desktop.frame_extents(window) is not None), None),
-                    ROOM, f"the box {title!r} to be framed")
+    """The box's X window, once framed and left where the window manager put it: some move
+    a window after it maps. Qt keeps an unmapped helper window with the same title."""
+    window = wait_for(lambda: next((window for window in desktop.windows_titled(title)
+                                    if desktop.mapped(window)
+                                    and desktop.frame_extents(window) is not None), None),
+                      ROOM, f"the box {title!r} to be framed")
+    wait_stable(lambda: desktop.frame_rect(window), None, ROOM, f"the place of the box {title!r}")
+    return window
 
 
 def check_placement(desktop, window, title):

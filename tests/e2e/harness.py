@@ -14,5 +14,6 @@ from game import (CLIENT_SIZE, PICTURE_COLOURS, PICTURE_RECT, SOURCE_DIR, TITLE,
                   WHITE, Game, Program, Started, application_title, describe_mismatch,
                   matches, picture_file, picture_number, read_bmp, report, run_script, step,
                   write_test_pictures)
-from processes import ROOM, Processes, plain_locale, wait_for, while_waiting  # noqa: F401
+from processes import (ROOM, Processes, plain_locale, wait_for, wait_stable,  # noqa: F401
+                       while_waiting)
 from xsession import MODIFIER_KEYS, Session  # noqa: F401

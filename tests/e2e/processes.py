@@ -47,8 +47,10 @@ def wait_for(condition, timeout, what):
 
 def wait_stable(read, want, timeout, what, hold=1.0):
     """Polls until read() has given `want` on every read for `hold` s: for a value that must
-    stay, which a first matching read would take before something changed it again. Fails
-    after `timeout` s with `what` and the values read, each with how long it was seen."""
+    stay, which a first matching read would take before something changed it again. With
+    `want` None, whatever true value read() gives once it stops changing, such as a place a
+    window manager may change after it first showed it. Fails after `timeout` s with `what`
+    and the values read, each with how long it was seen."""
     deadline = time.monotonic() + timeout
     seen = []  # [value, first read, last read], one for each change
     while True:
@@ -57,13 +59,15 @@ def wait_stable(read, want, timeout, what, hold=1.0):
             seen[-1][2] = now
         else:
             seen.append([value, now, now])
-        if value == want and now - seen[-1][1] >= hold:
+        if (value == want if want is not None else bool(value)) \
+                and now - seen[-1][1] >= hold:
             return value
         if now > deadline:
             reads = ", then ".join(f"{value} for {last - first:.1f} s"
                                    for value, first, last in seen[-6:])
             raise AssertionError(f"timed out after {timeout} s waiting for {what} to stay "
-                                 f"{want} for {hold} s; read: {reads}")
+                                 f"{'the same' if want is None else want} for {hold} s; "
+                                 f"read: {reads}")
         _idle(0.02)
 
 

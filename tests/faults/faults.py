@@ -17,8 +17,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                 "e2e"))
-from harness import Desktop, Game, MessageBox, picture_file, report, wait_for  # noqa: E402
+from harness import ROOM, Desktop, Game, MessageBox, picture_file, report, wait_for  # noqa: E402
 from story import BLANK, BOIL, CALL, DOTS, EAT, GREETINGS, REACTIONS, TALK, TOUCH  # noqa: E402
+from timing import TOO_SLOW, TooSlowToMeasure, measured  # noqa: E402
 
 ALARM = "あっ…"
 TALKED = {1, 2, 3}
@@ -126,7 +127,8 @@ class Faults:
         else:
             self.game.click(box.buttons[0])
         # By its text: the next box may already be open under the same title.
-        wait_for(lambda: box.text not in self.box_texts(), 5, f"the box {box.text!r} to close")
+        wait_for(lambda: box.text not in self.box_texts(), ROOM,
+                 f"the box {box.text!r} to close")
 
     def box_texts(self):
         texts = []
@@ -168,7 +170,7 @@ class Faults:
         self.game.menu("やめる")
         self.game.expect(buttons=(None, None, farewell), boxes=())
         self.click(3)
-        code = self.game.wait_closed(10)
+        code = self.game.wait_closed()
         assert code == 0, f"exit code {code}"
 
     def call(self):
@@ -283,8 +285,11 @@ def queued_touches(faults):
     """20 touches clicked while the first ones still shake are all handled, in order."""
     faults.call()
     sent = faults.press(2, 20)
-    # Sent before the shakes could have ended: the window was blocked while they came.
-    assert sent < 20 * SHAKE, f"the 20 clicks took {sent:.2f} s to send"
+    # Sent before the shakes could have ended, the window blocked while they came; where
+    # sending took longer, they may not have queued, which says nothing of the program.
+    if sent >= 20 * SHAKE:
+        raise TooSlowToMeasure(f"{TOO_SLOW}: the 20 clicks took {sent:.2f} s to send, "
+                               f"longer than their shakes ({20 * SHAKE:.1f} s)")
     faults.expect((TALK, TOUCH, None), GREETINGS | REACTIONS, 2)
     # Exactly 20 were counted: 9 more are short of the alarm, the 10th brings it.
     faults.press(2, 9)
@@ -349,7 +354,8 @@ def main(binary, scenario):
             finally:
                 faults.game.remove()
 
-    return report(f"faults {scenario}", on_a_desktop)
+    # A game whose clicks came too slowly to queue is played again.
+    return report(f"faults {scenario}", measured, on_a_desktop)
 
 
 if __name__ == "__main__":

@@ -32,6 +32,7 @@ class Driver:
         self.story, self.game = story, story.game
         self.before = None
         self.kept = {}
+        self.ok_key = None  # a key that closes a box instead of a click on its OK
 
     def ended(self):
         return self.game.process.poll() is not None
@@ -61,7 +62,11 @@ class Driver:
         box = self.game.box(boxes[0].name)
         # By its text too: the handler may go on to open another box with the same title.
         shown = (box.title, box.text)
-        self.game.click(box.buttons[0])
+        if self.ok_key:
+            # The box is active, and its OK the default button.
+            self.story.desktop.key(self.ok_key)
+        else:
+            self.game.click(box.buttons[0])
         wait_for(lambda: shown not in [(other.title, other.text) for other in
                                        map(lambda found: MessageBox(self.game, found),
                                            self.game.boxes())],

@@ -1,11 +1,14 @@
 """Broken picture files and hurried clicks in the real window.
 
-Each failed load must show one error box that names the file and the reason, leave the
-window exactly as far as the step got, and let the next click go on normally. Every
-scenario ends by quitting through the story, so that the program's exit code (and with it
-a sanitizer's verdict) is checked too.
+Each way of breaking a picture file (tests/data/breakages.tsv) is played on a row of the
+table of routes that fails a load, and on the rows that start from it: each failed load
+must show one error box that names the file and the reason, leave the window exactly as far
+as the step got, and let the next click go on normally, as the rows say. Every game ends as
+a player ends it, so that the program's exit code (and with it a sanitizer's verdict) is
+checked too. Then 20 touches clicked while the first ones still shake.
 
-    faults.py BINARY SCENARIO
+    faults.py BINARY breakages K/N|queued_touches|unreadable
+breakages K/N plays the Kth of every N cases, so that they can run side by side.
 """
 
 import os
@@ -17,75 +20,135 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                 "e2e"))
-from harness import ROOM, Desktop, Game, MessageBox, picture_file, report, wait_for  # noqa: E402
-from story import BLANK, BOIL, CALL, DOTS, EAT, GREETINGS, REACTIONS, TALK, TOUCH  # noqa: E402
+import route_rows  # noqa: E402
+import tables  # noqa: E402
+from harness import (ROOM, Desktop, Game, MessageBox, picture_file, report,  # noqa: E402
+                     step, wait_for)
+from routes import Play  # noqa: E402
+from story import (ALARM_CAPTION, ALARM_LINE, ALARM_NOTICE, BYE, CREDITS_ITEM,  # noqa: E402
+                   CREDITS_TITLE, GREETINGS, QUIT_ITEM, REACTIONS, TALK, TOUCH)
 from timing import TOO_SLOW, TooSlowToMeasure, measured  # noqa: E402
-
-ALARM = "あっ…"
-TALKED = {1, 2, 3}
 
 SKIPPED = 77
 CLICK_GAP = 0.03
 # A touch blocks the window for three pauses of 40 ms.
 SHAKE = 0.12
 
-# What each way of breaking a picture does to the file, and the reason the box must give.
-BREAKAGES = {
-    "missing": "No such file or directory",
-    "truncated": "pixel rows cut short",
-    "folder": "it is a folder, not a picture file",
-    "fifo": "it is not a regular file",
-    "devzero": "it is not a regular file",
-    "sparse": "file too large",
-    "unreadable": "Permission denied",
-}
+BREAKAGES = {case: dict(row=row, how=how, ok=ok, reason=reason)
+             for case, row, how, ok, reason in tables.rows(
+                 "breakages.tsv", ["case", "row", "how", "ok", "reason"], keyed=True)}
+
+
+def break_file(path, how):
+    """Breaks the picture file at `path` in the way `how`; gives its bytes, to mend it."""
+    with open(path, "rb") as original:
+        kept = original.read()
+    os.remove(path)
+    if how == "truncated":
+        with open(path, "wb") as out:
+            out.write(kept[:len(kept) // 2])
+    elif how == "folder":
+        os.mkdir(path)
+    elif how == "fifo":
+        os.mkfifo(path)
+    elif how == "devzero":
+        os.symlink("/dev/zero", path)
+    elif how == "sparse":
+        with open(path, "wb") as out:
+            out.truncate(1 << 30)
+    elif how == "unreadable":
+        with open(path, "wb") as out:
+            out.write(kept)
+        os.chmod(path, 0)
+    else:
+        assert how == "missing", f"breakages.tsv: no such way to break a file: {how!r}"
+    return kept
+
+
+def mend_file(path, kept):
+    if os.path.isdir(path) and not os.path.islink(path):
+        os.rmdir(path)
+    elif os.path.lexists(path):
+        os.remove(path)
+    with open(path, "wb") as out:
+        out.write(kept)
+
+
+class Broken(Play):
+    """A game of the routes whose pictures taken away are broken in the case's way, its boxes
+    closed as the case says, each error box at a row's end giving the case's reason."""
+
+    def __init__(self, desktop, binary, case):
+        super().__init__(desktop, binary)
+        self.case = BREAKAGES[case]
+
+    def __enter__(self):
+        super().__enter__()
+        driver = self.driver
+        driver.take_away, driver.give_back = self.break_pictures, self.mend
+        driver.ok_key = {"click": None, "Return": "Return"}[self.case["ok"]]
+        return self
+
+    def path(self, number):
+        return os.path.join(os.path.realpath(self.story.game.files), picture_file(number))
+
+    def break_pictures(self, numbers):
+        for number in numbers:
+            self.driver.kept[number] = break_file(self.path(number), self.case["how"])
+
+    def mend(self, numbers):
+        for number in numbers:
+            mend_file(self.path(number), self.driver.kept.pop(number))
+
+    def check(self, name, expected_for):
+        super().check(name, expected_for)
+        want = expected_for(self.driver.before)
+        if want.box is None or want.box.kind != "error":
+            return
+        game = self.story.game
+        wanted = {f'Cannot show the picture "{self.path(number)}": {self.case["reason"]}.'
+                  for number in want.box.files}
+        shown = game.box(game.title)
+        assert shown.text in wanted, f"the error box says {shown.text!r}, expected {wanted}"
+        assert len(game.boxes()) == 1, [box.name for box in game.boxes()]
+
+
+def games(case):
+    """The case's row and the rows that start from it, but for those another case plays."""
+    row = BREAKAGES[case]["row"]
+    others = {other["row"] for name, other in BREAKAGES.items() if name != case}
+    wanted, todo = [], [row]
+    while todo:
+        name = todo.pop()
+        wanted.append(name)
+        todo += [child for child in route_rows.ROWS
+                 if route_rows.parent(child) == name and child not in others]
+    return route_rows.walk(wanted)
+
+
+def breakages(binary, cases):
+    failed = []
+    with Desktop() as desktop:
+        for case in cases:
+            how = BREAKAGES[case]["how"]
+
+            def start(name, case=case, how=how):
+                step(f"{case}: from {name}, the pictures taken away {how}")
+                return Broken(desktop, binary, case)
+
+            failed += [(f"{case}: {name}", error) for name, error in
+                       route_rows.play(games(case), start, route_rows.untimed)]
+    for name, error in failed:
+        print(f"FAILED {name}: {error}", flush=True)
+    assert not failed, f"{len(failed)} rows failed: {', '.join(name for name, _ in failed)}"
 
 
 class Faults:
-    """One game whose picture files can be broken and mended between clicks."""
+    """One game, its clicks hurried."""
 
-    def __init__(self, desktop, binary, close_with_key):
+    def __init__(self, desktop, binary):
         self.desktop = desktop
         self.game = Game(desktop, binary)
-        self.close_with_key = close_with_key
-        self.originals = {}
-
-    def path(self, number):
-        return os.path.join(self.game.files, picture_file(number))
-
-    def break_picture(self, number, how):
-        path = self.path(number)
-        with open(path, "rb") as original:
-            self.originals[number] = original.read()
-        os.remove(path)
-        if how == "truncated":
-            with open(path, "wb") as out:
-                out.write(self.originals[number][:len(self.originals[number]) // 2])
-        elif how == "folder":
-            os.mkdir(path)
-        elif how == "fifo":
-            os.mkfifo(path)
-        elif how == "devzero":
-            os.symlink("/dev/zero", path)
-        elif how == "sparse":
-            with open(path, "wb") as out:
-                out.truncate(1 << 30)
-        elif how == "unreadable":
-            with open(path, "wb") as out:
-                out.write(self.originals[number])
-            os.chmod(path, 0)
-        else:
-            assert how == "missing", how
-
-    def mend(self, *numbers):
-        for number in numbers:
-            path = self.path(number)
-            if os.path.isdir(path) and not os.path.islink(path):
-                os.rmdir(path)
-            elif os.path.lexists(path):
-                os.remove(path)
-            with open(path, "wb") as out:
-                out.write(self.originals.pop(number))
 
     # --- the window ----------------------------------------------------------------
 
@@ -111,8 +174,8 @@ class Faults:
 
     def handled(self):
         """Qt handles input in order, so the credits box opens only after earlier clicks."""
-        self.game.menu("ちょさくけん")
-        self.game.box("情報").press_ok()
+        self.game.menu(CREDITS_ITEM)
+        self.game.box(CREDITS_TITLE).press_ok()
 
     def click(self, number):
         """A single click whose outcome may be a box."""
@@ -122,10 +185,7 @@ class Faults:
         return self.game.expect(buttons=buttons, line=line, picture=picture, boxes=())
 
     def close(self, box):
-        if self.close_with_key:
-            self.desktop.key("Return")
-        else:
-            self.game.click(box.buttons[0])
+        self.game.click(box.buttons[0])
         # By its text: the next box may already be open under the same title.
         wait_for(lambda: box.text not in self.box_texts(), ROOM,
                  f"the box {box.text!r} to close")
@@ -139,35 +199,9 @@ class Faults:
                 pass
         return texts
 
-    def error(self, numbers, how):
-        """The one error box for a failed load of one of `numbers`, checked and closed."""
-        box = self.game.box(self.game.title)
-        wanted = {f'Cannot show the picture "{self.path(number)}": {BREAKAGES[how]}.'
-                  for number in numbers}
-        assert box.text in wanted, f"the error box says {box.text!r}, expected {wanted}"
-        # The stop icon.
-        assert box.icon_colour() == "red", f"the error box's icon is {box.icon_colour()}"
-        assert len(self.game.boxes()) == 1, [b.name for b in self.game.boxes()]
-        self.close(box)
-
-    def notice(self, text):
-        box = self.game.box(self.game.title)
-        assert box.text == text, f"the box says {box.text!r}, expected {text!r}"
-        self.close(box)
-
-    def fail(self, button, numbers, how, **after):
-        """Breaks the pictures, clicks, checks the error and what it left, mends them."""
-        for number in numbers:
-            self.break_picture(number, how)
-        self.click(button)
-        self.error(numbers, how)
-        seen = self.expect(**after)
-        self.mend(*numbers)
-        return seen
-
     def quit(self, farewell):
         """やめる, then the farewell button: the program must end with exit code 0."""
-        self.game.menu("やめる")
+        self.game.menu(QUIT_ITEM)
         self.game.expect(buttons=(None, None, farewell), boxes=())
         self.click(3)
         code = self.game.wait_closed()
@@ -177,108 +211,10 @@ class Faults:
         self.click(3)
         return self.expect((TALK, TOUCH, None), GREETINGS, 1)
 
-    def boil(self):
-        """From the meeting: 20 talks, then 煮る."""
-        self.press(1, 20)
-        self.expect((TALK, BOIL, None), lambda line: line != DOTS, TALKED)
-        self.click(2)
-        return self.expect((TALK, BOIL, None), DOTS, 7)
-
-
-def meeting(faults):
-    """Call, touch and the alarm, each with its picture broken once."""
-    faults.fail(3, [1], "missing", buttons=(None, None, CALL), line=GREETINGS, picture=0)
-    greeting = faults.call()["line"]
-
-    faults.fail(2, [2], "fifo", buttons=(TALK, TOUCH, None),
-                line={greeting} | REACTIONS, picture=1)
-    # The failed touch wasn't counted: 29 more are still short of the alarm.
-    faults.press(2, 29)
-    before = faults.expect((TALK, TOUCH, None), {greeting} | REACTIONS, 2)["line"]
-
-    # The 30th touch shakes and counts, then can't show the alarm: no notice, no alarm.
-    faults.fail(2, [4], "folder", buttons=(TALK, TOUCH, None),
-                line={before} | REACTIONS, picture=2)
-    # Still meeting her, where only a touch shows picture 02; and that was the 30th touch,
-    # so the 31st is no alarm either.
-    for _ in range(20):
-        faults.press(1)
-        talked = faults.expect((TALK, TOUCH, None), lambda line: line not in GREETINGS,
-                               TALKED)
-        if talked["picture"] != 2:
-            break
-    faults.press(2)
-    faults.expect((TALK, TOUCH, None), lambda line: line != "！", 2)
-    faults.quit("またね")
-
-
-def alarm(faults):
-    """The alarm's aftermath, with both of its pictures broken once."""
-    faults.call()
-    faults.press(2, 29)
-    faults.click(2)
-    faults.notice("たいへん！")
-    faults.expect((None, None, ALARM), "！", 4)
-
-    faults.fail(3, [5], "devzero", buttons=(None, None, ALARM), line=DOTS, picture=4)
-    faults.click(3)
-    faults.expect((None, None, "ぽてむが…"), DOTS, 5)
-
-    faults.fail(3, [6], "sparse", buttons=(None, None, "ぽてむが…"), line=DOTS, picture=5)
-    faults.click(3)
-    faults.expect((TALK, TOUCH, None), DOTS, 6)
-    faults.press(2)
-    faults.expect((TALK, TOUCH, None), DOTS, 6)
-    faults.quit(DOTS)
-
-
-def cooking(faults):
-    """Talks, boiling and stirring, with their pictures broken halfway through."""
-    greeting = faults.call()["line"]
-    faults.fail(1, [1, 2, 3], "truncated", buttons=(TALK, TOUCH, None), line=greeting,
-                picture=1)
-    # The failed talk wasn't counted: after 19 more the offer to boil hasn't come.
-    faults.press(1, 19)
-    faults.expect((TALK, TOUCH, None), lambda line: line not in GREETINGS, TALKED)
-    faults.press(1)
-    shown = faults.expect((TALK, BOIL, None), lambda line: line not in GREETINGS,
-                          TALKED)["picture"]
-
-    faults.fail(2, [7], "missing", buttons=(TALK, BOIL, None), line=DOTS, picture=shown)
-    faults.click(2)
-    faults.expect((TALK, BOIL, None), DOTS, 7)
-
-    faults.press(2, 19)
-    faults.expect((TALK, BOIL, None), "ぐつぐつ", 7)
-    faults.fail(2, [8], "truncated", buttons=(TALK, BOIL, None), line="ぐつぐつ", picture=7)
-    # That was the 20th stir: the 21st doesn't cook it either.
-    faults.press(2)
-    faults.expect((TALK, BOIL, None), "ぐつぐつ", 7)
-    faults.quit("またね")
-
-
-def eating(faults):
-    """Eating, with each of its two pictures broken once."""
-    faults.call()
-    faults.boil()
-    faults.press(2, 19)
-    faults.click(2)
-    faults.notice("たべごろだね")
-    faults.expect((TALK, EAT, None), "ぐつぐつ", 8)
-
-    faults.fail(2, [9], "folder", buttons=(TALK, EAT, None), line=BLANK, picture=8)
-
-    faults.break_picture(10, "truncated")
-    faults.click(2)
-    faults.notice("ごちそうさま")
-    faults.error([10], "truncated")
-    faults.expect((TALK, EAT, None), BLANK, 9)
-    faults.mend(10)
-
-    faults.click(2)
-    faults.notice("ごちそうさま")
-    faults.expect((None, None, None), BLANK, 10)
-    faults.quit("みんなぽてむをたべよう！")
+    def notice(self, text):
+        box = self.game.box(self.game.title)
+        assert box.text == text, f"the box says {box.text!r}, expected {text!r}"
+        self.close(box)
 
 
 def queued_touches(faults):
@@ -295,27 +231,9 @@ def queued_touches(faults):
     faults.press(2, 9)
     faults.expect((TALK, TOUCH, None), GREETINGS | REACTIONS, 2)
     faults.click(2)
-    faults.notice("たいへん！")
-    faults.expect((None, None, ALARM), "！", 4)
-    faults.quit("またね")
-
-
-def unreadable(faults):
-    """A picture that the user may not read; only meaningful when not run as root."""
-    faults.fail(3, [1], "unreadable", buttons=(None, None, CALL), line=GREETINGS, picture=0)
-    faults.call()
-    faults.quit("またね")
-
-
-SCENARIOS = {
-    # name: (test, close the boxes with Return rather than a click on OK)
-    "meeting": (meeting, True),
-    "alarm": (alarm, False),
-    "cooking": (cooking, True),
-    "eating": (eating, False),
-    "queued_touches": (queued_touches, False),
-    "unreadable": (unreadable, True),
-}
+    faults.notice(ALARM_NOTICE)
+    faults.expect((None, None, ALARM_CAPTION), ALARM_LINE, 4)
+    faults.quit(BYE)
 
 
 def as_unprivileged_user(binary, scenario):
@@ -341,22 +259,27 @@ def as_unprivileged_user(binary, scenario):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
-def main(binary, scenario):
-    test, close_with_key = SCENARIOS[scenario]
-    if test is unreadable and os.geteuid() == 0:
+def main(binary, scenario, part="1/1"):
+    """breakages: every case of breakages.tsv but the unreadable file, which only a user
+    other than root can meet: as root, unreadable runs itself again as nobody."""
+    if scenario == "unreadable" and os.geteuid() == 0:
         return as_unprivileged_user(binary, scenario)
+    if scenario == "queued_touches":
+        def on_a_desktop():
+            with Desktop() as desktop:
+                faults = Faults(desktop, binary)
+                try:
+                    queued_touches(faults)
+                finally:
+                    faults.game.remove()
 
-    def on_a_desktop():
-        with Desktop() as desktop:
-            faults = Faults(desktop, binary, close_with_key)
-            try:
-                test(faults)
-            finally:
-                faults.game.remove()
-
-    # A game whose clicks came too slowly to queue is played again.
-    return report(f"faults {scenario}", measured, on_a_desktop)
+        # A game whose clicks came too slowly to queue is played again.
+        return report(f"faults {scenario}", measured, on_a_desktop)
+    cases = [case for case, row in BREAKAGES.items()
+             if (row["how"] == "unreadable") == (scenario == "unreadable")]
+    first, every = (int(value) for value in part.split("/"))
+    return report(f"faults {scenario} {part}", breakages, binary, cases[first - 1::every])
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+    sys.exit(main(*sys.argv[1:]))

@@ -33,14 +33,17 @@ BOXES = [("the credits", credits), ("the error box", failed_call)]
 
 
 def test(desktop, binary):
-    for name, close in WAYS:
+    ways = [(name, close) for name, close in WAYS if name != "Alt+F4" or desktop.wm.alt_f4]
+    if len(ways) < len(WAYS):
+        print(f"note: {desktop.wm.name} takes no Alt+F4 here; only its close button is tried")
+    for name, close in ways:
         with Story(desktop, binary) as story:
             step(f"{name} after the call")
             story.call()
             close(story, story.game.window)
             story.finished()
 
-    for name, close in WAYS:
+    for name, close in ways:
         for box_name, open_box in BOXES:
             with Story(desktop, binary) as story:
                 step(f"{name} on {box_name}")

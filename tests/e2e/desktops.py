@@ -44,6 +44,9 @@ class WindowManager:
     # Whether it tells the program when a frame is on the screen (_NET_WM_FRAME_DRAWN),
     # so that a step's pause starts once it shows there.
     frame_drawn: bool = False
+    # Whether Alt+F4 closes the active window. KWin 6 takes its shortcuts through the
+    # kglobalaccel daemon's library, which the bare kwin_x11 here leaves without them.
+    alt_f4: bool = True
     env: tuple = ()
     # A Wayland compositor that runs an Xwayland for the program instead of Xvfb and a
     # window manager; it starts the program named last, with DISPLAY set.
@@ -77,14 +80,26 @@ KNOWN = [
                   box_minimize=True, activates_at_map=True, composites=False),
     WindowManager("mutter", ("43",), MUTTER, frame=(0, 0, 37, 0), close_box="drawn",
                   box_minimize=False, activates_at_map=True, composites=True, frame_drawn=True),
+    # Mutter 48 draws the frames in a client of its own, mutter-x11-frames, with GTK 4.
+    WindowManager("mutter", ("48",), MUTTER, frame=(0, 0, 39, 0), close_box="drawn",
+                  box_minimize=False, activates_at_map=True, composites=True, frame_drawn=True),
     WindowManager("kwin", ("5.27",), KWIN, frame=(0, 0, 41, 0), close_box="drawn",
                   box_minimize=True, activates_at_map=True, composites=True, env=XCB),
+    WindowManager("kwin", ("6.3",), KWIN, frame=(1, 1, 36, 1), close_box="drawn",
+                  box_minimize=True, activates_at_map=True, composites=True, alt_f4=False,
+                  env=XCB),
     WindowManager("xfwm4", ("4.18", "4.20"), XFWM4, frame=(5, 5, 29, 5), close_box="window",
                   box_minimize=False, activates_at_map=True, composites=True),
     WindowManager("mutter-xwayland", ("43",), (), frame=(0, 0, 37, 0), close_box=None,
                   box_minimize=False, activates_at_map=True, composites=True, env=XCB,
                   reads_root=False, xwayland=MUTTER_XWAYLAND),
     WindowManager("kwin-xwayland", ("5.27",), (), frame=(0, 0, 37, 0), close_box=None,
+                  box_minimize=True, activates_at_map=True, composites=True, env=XCB,
+                  reads_root=False, xwayland=KWIN_XWAYLAND),
+    WindowManager("mutter-xwayland", ("48",), (), frame=(0, 0, 39, 0), close_box=None,
+                  box_minimize=False, activates_at_map=True, composites=True, env=XCB,
+                  reads_root=False, xwayland=MUTTER_XWAYLAND),
+    WindowManager("kwin-xwayland", ("6.3",), (), frame=(1, 1, 36, 1), close_box=None,
                   box_minimize=True, activates_at_map=True, composites=True, env=XCB,
                   reads_root=False, xwayland=KWIN_XWAYLAND),
 ]
@@ -263,10 +278,12 @@ class Desktop(Buses, Events, Session):
         self.click(x + width // 2, y + height // 2)
 
     def close_as_a_player(self, window):
-        """Alt+F4, which every window manager here takes; where the compositor takes the keys
-        itself, as a taskbar closes a window: _NET_CLOSE_WINDOW."""
+        """Alt+F4; where the window manager doesn't take it, its close box; where the
+        compositor takes the keys itself, as a taskbar closes a window: _NET_CLOSE_WINDOW."""
         if self.wm.close_box is None:
             self.send_to_root(window, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2])
+        elif not self.wm.alt_f4:
+            self.click_close_button(window)
         else:
             self.key("alt+F4")
 

@@ -39,39 +39,59 @@ source cmake/build.sh
 case "${1:-}" in
 main)
     prepare
-    failed=
-    build build -DBUILD_TESTING=ON
-    python3 tests/support/kinds.py build
-    part "the Qt build"
-    ctest --test-dir build --output-on-failure -j2 -L '^unit$' || failed+=" unit"
-    part "the unit tests"
+    # A part that fails doesn't keep the others from running: a build that fails skips
+    # only the tests of its own.
+    failed='' qt_built=''
+    if build build -DBUILD_TESTING=ON && python3 tests/support/kinds.py build; then
+        qt_built=1
+        part "the Qt build"
+        ctest --test-dir build --output-on-failure -j2 -L '^unit$' || failed+=" unit"
+        part "the unit tests"
+    else
+        failed+=" Qt-build"
+    fi
 
-    build build-asan -DPOTEMU_SANITIZE=ON
-    ASAN_OPTIONS=halt_on_error=1:print_stacktrace=1:detect_leaks=1 \
-        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-        LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
-        ctest --test-dir build-asan --output-on-failure -j2 -L '^(unit|e2e)$' \
-        -LE '^(extra_desktop|timing)$' -E '^packaging_' || failed+=" sanitizer"
+    if build build-asan -DPOTEMU_SANITIZE=ON; then
+        ASAN_OPTIONS=halt_on_error=1:print_stacktrace=1:detect_leaks=1 \
+            UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+            LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+            ctest --test-dir build-asan --output-on-failure -j2 -L '^(unit|e2e)$' \
+            -LE '^(extra_desktop|timing)$' -E '^packaging_' || failed+=" sanitizer"
+    else
+        failed+=" sanitizer-build"
+    fi
     part "the sanitizer build and its unit and openbox tests"
 
     # Each desktop's scenarios as on the other release; their shakes run in the timing part.
-    ctest --test-dir build --output-on-failure -L "$desktops" -LE '^timing$' || failed+=" desktops"
-    part "the desktops"
+    if [ -n "$qt_built" ]; then
+        ctest --test-dir build --output-on-failure -L "$desktops" -LE '^timing$' ||
+            failed+=" desktops"
+        part "the desktops"
+    fi
 
-    build_windows build-windows -DBUILD_TESTING=ON
-    ctest --test-dir build-windows --output-on-failure -L '^unit$' || failed+=" windows"
+    if build_windows build-windows -DBUILD_TESTING=ON; then
+        ctest --test-dir build-windows --output-on-failure -L '^unit$' || failed+=" windows"
+    else
+        failed+=" windows-build"
+    fi
     part "the Windows build and its unit tests under Wine"
 
-    build_web build-web -DBUILD_TESTING=OFF
-    build_web build-web-test -DBUILD_TESTING=ON -DPOTEMU_WEB_ASSERTIONS=ON \
-        -DPOTEMU_SHIPPED_SITE="$PWD/build-web/site"
-    (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
-    ctest --test-dir build-web-test --output-on-failure -L '^(unit|shipped)$' || failed+=" web"
+    if build_web build-web -DBUILD_TESTING=OFF &&
+        build_web build-web-test -DBUILD_TESTING=ON -DPOTEMU_WEB_ASSERTIONS=ON \
+            -DPOTEMU_SHIPPED_SITE="$PWD/build-web/site"; then
+        (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+        ctest --test-dir build-web-test --output-on-failure -L '^(unit|shipped)$' ||
+            failed+=" web"
+    else
+        failed+=" web-build"
+    fi
     part "the web build, its unit tests under node, its size and the story in Chromium"
 
-    ctest --test-dir build --output-on-failure -R '^packaging_(pack|deb|lintian|apt)$' ||
-        failed+=" package"
-    part "the package, lintian and apt"
+    if [ -n "$qt_built" ]; then
+        ctest --test-dir build --output-on-failure -R '^packaging_(pack|deb|lintian|apt)$' ||
+            failed+=" package"
+        part "the package, lintian and apt"
+    fi
     if [ -n "$failed" ]; then
         echo "$release: failed:$failed" >&2
         exit 1

@@ -4,6 +4,7 @@
 #include "Bitmap.h"
 #include "PictureRules.h"
 
+#include <new>
 #include <utility>
 
 void loadPicture(PictureReader &reader, const std::string &fileName,
@@ -22,6 +23,11 @@ void loadPicture(PictureReader &reader, const std::string &fileName,
     } catch (const PictureError &error) {
         throw PictureError(
             PictureRules::failureMessage(reader.absoluteName(fileName), error.what()));
+    } catch (const std::bad_alloc &) {
+        // The read's and the decoder's buffers are sized by the file: a picture too large
+        // for the memory left is the file's fault, told like any other.
+        throw PictureError(
+            PictureRules::failureMessage(reader.absoluteName(fileName), PictureRules::NoMemory));
     }
 }
 

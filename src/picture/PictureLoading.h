@@ -24,8 +24,9 @@ public:
 };
 
 // Reads and decodes `fileName`, then hands the picture to `show`, which may refuse it with a
-// PictureError of its own. Any PictureError on the way comes out as one that names the
-// file's full path or URL and the reason.
+// PictureError of its own. Any PictureError on the way, and any failed allocation (as
+// PictureRules::NoMemory), comes out as one that names the file's full path or URL and the
+// reason.
 void loadPicture(PictureReader &reader, const std::string &fileName,
                  const std::function<void(Picture)> &show);
 

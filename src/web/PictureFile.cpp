@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <utility>
 
 namespace {
@@ -42,9 +41,10 @@ std::vector<std::uint8_t> takeFetched(int size)
     std::vector<std::uint8_t> bytes;
     try {
         bytes.resize(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc &) {
+    } catch (...) {
+        // The page lets go of them all the same; loading tells of the lack of memory.
         potemu_take_fetched(nullptr);
-        fail(PictureRules::NoMemory);
+        throw;
     }
     potemu_take_fetched(bytes.data());
     return bytes;

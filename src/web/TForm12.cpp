@@ -6,15 +6,12 @@
 #include "Dom.h"
 #include "FormLayout.h"
 #include "FormTexts.h"
-#include "PictureError.h"
 #include "PictureFile.h"
-#include "PictureRules.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <new>
 
 namespace {
 
@@ -132,12 +129,7 @@ void TForm12::showPicture(Picture picture, const std::string &description)
 {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgba;
-    try {
-        rgba = visiblePart(picture, width, height);
-    } catch (const std::bad_alloc &) {
-        throw PictureError(PictureRules::NoMemory);
-    }
+    const std::vector<std::uint8_t> rgba = visiblePart(picture, width, height);
     potemu_show_picture(rgba.data(), width, height);
     potemu_describe_picture(description.c_str());
 }

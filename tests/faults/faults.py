@@ -11,8 +11,10 @@ checked too. Then 20 touches clicked while the first ones still shake.
 breakages K/N plays the Kth of every N cases, so that they can run side by side.
 """
 
+import contextlib
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -25,7 +27,7 @@ import tables  # noqa: E402
 from harness import (ROOM, Desktop, Game, MessageBox, picture_file, report,  # noqa: E402
                      step, wait_for)
 from routes import Play  # noqa: E402
-from story import (ALARM_CAPTION, ALARM_LINE, ALARM_NOTICE, BYE, CREDITS_ITEM,  # noqa: E402
+from story import (ALARM_CAPTION, ALARM_LINE, ALARM_NOTICE, BYE, CALL, CREDITS_ITEM,  # noqa: E402
                    CREDITS_TITLE, GREETINGS, QUIT_ITEM, REACTIONS, TALK, TOUCH)
 from timing import TOO_SLOW, TooSlowToMeasure, measured  # noqa: E402
 
@@ -236,6 +238,61 @@ def queued_touches(faults):
     faults.quit(BYE)
 
 
+# Why a picture the memory left can't hold isn't shown.
+NO_MEMORY = tables.texts()["no_memory_reason"][0]
+# The room left to the program while a picture asks for more: far below the 32 MiB that the
+# read reserves and the 64 MiB that the decoder's pixels take, far above what a box takes.
+ROOM_LEFT = 16 << 20
+
+
+def run_length_declaring(width, height):
+    """An 8-bit run-length bitmap of two colours whose data ends at once: a few dozen bytes
+    that the decoder must give width × height pixels."""
+    data = bytes((0, 1))
+    palette = bytes((255, 255, 255, 0, 0, 0, 0, 0))
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(data), 2835, 2835, 2, 0)
+    at = 14 + len(info) + len(palette)
+    return struct.pack("<2sIHHI", b"BM", at + len(data), 0, 0, at) + info + palette + data
+
+
+@contextlib.contextmanager
+def memory_short(game):
+    """The program's address space held to what it uses now and ROOM_LEFT more."""
+    pid = game.process.pid
+    with open(f"/proc/{pid}/status", encoding="ascii") as status:
+        used = next(int(line.split()[1]) * 1024 for line in status
+                    if line.startswith("VmSize:"))
+    subprocess.run(["prlimit", f"--pid={pid}", f"--as={used + ROOM_LEFT}:unlimited"],
+                   check=True)
+    try:
+        yield
+    finally:
+        subprocess.run(["prlimit", f"--pid={pid}", "--as=unlimited:unlimited"], check=True)
+
+
+def no_memory(faults):
+    """A picture that needs more memory than is left, at the decoder (a small file that
+    declares 4000 × 4000) and at the read (a file just under the 32 MiB cap): the error box
+    names the file, and play goes on once there is room."""
+    path = os.path.join(faults.game.files, picture_file(1))
+    for name, write in (("decoded", lambda out: out.write(run_length_declaring(4000, 4000))),
+                        ("read", lambda out: out.truncate((32 << 20) - 1))):
+        step(f"the {name} picture")
+        kept = break_file(path, "missing")
+        with open(path, "wb") as out:
+            write(out)
+        with memory_short(faults.game):
+            faults.click(3)
+            box = faults.game.box(faults.game.title)
+            wanted = f'Cannot show the picture "{path}": {NO_MEMORY}.'
+            assert box.text == wanted, f"the error box says {box.text!r}, expected {wanted!r}"
+            faults.close(box)
+        faults.expect((None, None, CALL), GREETINGS, 0)
+        mend_file(path, kept)
+    faults.call()
+    faults.quit(BYE)
+
+
 def as_unprivileged_user(binary, scenario):
     """Root reads any file, so the unreadable case runs again as nobody, Xvfb and all."""
     setpriv = shutil.which("setpriv")
@@ -264,15 +321,20 @@ def main(binary, scenario, part="1/1"):
     other than root can meet: as root, unreadable runs itself again as nobody."""
     if scenario == "unreadable" and os.geteuid() == 0:
         return as_unprivileged_user(binary, scenario)
-    if scenario == "queued_touches":
+    if scenario == "no_memory" and os.environ.get("POTEMU_SANITIZED"):
+        print("faults: skipped, the sanitizers reserve far more address space than they use")
+        return SKIPPED
+    if scenario in ("queued_touches", "no_memory"):
         def on_a_desktop():
             with Desktop() as desktop:
                 faults = Faults(desktop, binary)
                 try:
-                    queued_touches(faults)
+                    (queued_touches if scenario == "queued_touches" else no_memory)(faults)
                 finally:
                     faults.game.remove()
 
+        if scenario == "no_memory":
+            return report(f"faults {scenario}", on_a_desktop)
         # A game whose clicks came too slowly to queue is played again.
         return report(f"faults {scenario}", measured, on_a_desktop)
     cases = [case for case, row in BREAKAGES.items()

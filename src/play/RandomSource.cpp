@@ -1,6 +1,7 @@
 // PCG32's XSH RR output over a 64-bit linear congruential state.
 #include "RandomSource.h"
 
+
 namespace {
 
 constexpr std::uint64_t GameStream = 0x706f74656d75; // "potemu"
@@ -29,6 +30,8 @@ std::uint32_t RandomSource::next()
 
 int RandomSource::below(int n)
 {
+    if (n < 1)
+        return 0;
     const auto bound = static_cast<std::uint32_t>(n);
     const std::uint32_t threshold = (0u - bound) % bound;
     for (;;) {

@@ -12,6 +12,7 @@ public:
     void seed(std::uint64_t initialState, std::uint64_t stream);
     std::uint32_t next();
     // 0 to n-1, all alike: draws below 2^32 mod n are thrown back, so no value gets one more.
+    // For n < 1 there is no such value: gives 0, as a range of one would, and draws nothing.
     int below(int n);
 
 private:

@@ -5,6 +5,7 @@
 
 #include <doctest/doctest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -68,4 +69,25 @@ TEST_CASE("two seeds give different first draws")
         b.push_back(second.below(10));
     }
     CHECK(a != b);
+}
+
+TEST_CASE("a draw below a bound under 1 gives 0, and takes no value from the source")
+{
+    for (const int bound : {0, -1, -15, INT_MIN}) {
+        CAPTURE(bound);
+        RandomSource random, untouched;
+        random.seed(std::uint32_t{7});
+        untouched.seed(std::uint32_t{7});
+        CHECK(random.below(bound) == 0);
+        CHECK(random.next() == untouched.next());
+    }
+    // The edges that do have values.
+    RandomSource random;
+    random.seed(std::uint32_t{7});
+    for (int i = 0; i < 100; ++i) {
+        REQUIRE(random.below(1) == 0);
+        const int value = random.below(INT_MAX);
+        REQUIRE(value >= 0);
+        REQUIRE(value < INT_MAX);
+    }
 }

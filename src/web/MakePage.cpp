@@ -4,6 +4,7 @@
 //   make_page TEMPLATE OUTPUT ENGINE BOOTSTRAP
 #include "FormLayout.h"
 #include "FormTexts.h"
+#include "PageTemplate.h"
 
 #include <emscripten.h>
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,34 +27,6 @@ std::string place(const FormLayout::Rect &rect)
 {
     return "left:" + px(rect.left) + ";top:" + px(rect.top) + ";width:" + px(rect.width) +
            ";height:" + px(rect.height);
-}
-
-// The texts go into HTML and JSON; neither may see a markup character or a quote unescaped.
-std::string escaped(const std::string &text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\\':
-            out += "&#92;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 // Run by node, whose own digest the browser's check will match byte for byte.
@@ -91,6 +65,11 @@ int main(int argc, char **argv)
     using namespace FormLayout;
     // As the build minified it, byte for byte: the hash is of exactly what the page holds.
     const std::string bootstrap = readFile(argv[4]);
+    // The manifest is JSON; the page is HTML, and so is the stylesheet as far as its texts go:
+    // it has none.
+    const std::string output = argv[2];
+    const bool json = output.ends_with(".webmanifest");
+    const auto escaped = json ? PageTemplate::escapedForJson : PageTemplate::escapedForHtml;
     const std::vector<std::pair<std::string, std::string>> values = {
         {"TITLE", escaped(FormTexts::Title)},
         {"START_LINE", escaped(FormTexts::StartLine)},
@@ -110,15 +89,11 @@ int main(int argc, char **argv)
         {"BOOTSTRAP_HASH", policyHash(bootstrap)},
     };
 
-    std::string page = readFile(argv[1]);
-    for (const auto &[name, value] : values) {
-        const std::string token = "@" + name + "@";
-        for (auto at = page.find(token); at != std::string::npos;
-             at = page.find(token, at + value.size()))
-            page.replace(at, token.size(), value);
-    }
-    if (page.find('@') != std::string::npos) {
-        std::cerr << "make_page: " << argv[1] << " names a value that isn't known\n";
+    std::string page;
+    try {
+        page = PageTemplate::filled(readFile(argv[1]), values);
+    } catch (const std::invalid_argument &error) {
+        std::cerr << "make_page: " << argv[1] << ": " << error.what() << "\n";
         return 1;
     }
     std::ofstream out(argv[2], std::ios::binary);

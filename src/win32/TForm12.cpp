@@ -6,6 +6,7 @@
 #include "Fonts.h"
 #include "FormTexts.h"
 #include "Layout.h"
+#include "MenuBar.h"
 #include "MessageBox.h"
 #include "SystemReason.h"
 #include "Utf16.h"
@@ -108,11 +109,15 @@ bool TForm12::create(HINSTANCE instance, int showCommand)
         return false;
     }
 
-    MainMenu1 = CreateMenu();
-    AppendMenuW(MainMenu1, MF_STRING, N1Id,
-                menuCaption(FormTexts::N1Caption, FormTexts::N1AccessKey).c_str());
-    AppendMenuW(MainMenu1, MF_STRING, N2Id,
-                menuCaption(FormTexts::N2Caption, FormTexts::N2AccessKey).c_str());
+    // A window without its menu would leave the player no way to quit before the call.
+    DWORD menuError = ERROR_SUCCESS;
+    MainMenu1 = createMenuBar({{N1Id, menuCaption(FormTexts::N1Caption, FormTexts::N1AccessKey)},
+                               {N2Id, menuCaption(FormTexts::N2Caption, FormTexts::N2AccessKey)}},
+                              menuError);
+    if (MainMenu1 == nullptr) {
+        tellCreationFailure(menuError);
+        return false;
+    }
 
     // The size is set once the window knows its density.
     if (!CreateWindowExW(WindowExStyle, ClassName, widen(FormTexts::Title).c_str(), WindowStyle,

@@ -3,7 +3,7 @@
 ;   VERSION  the project's version (x.y.z)
 ;   YEAR     the year of its release, for the copyright
 ;   PROGRAM  the built proj_potemu.exe
-;   PICTURES the folder of the ten pictures
+;   PICTURE_LIST the story's pictures, as the macros InstallPictures and RemovePictures
 ;   ICON     the program's icon
 ;   OUTFILE  where the installer goes
 ; (make-installer.sh in the build tree passes them).
@@ -64,9 +64,7 @@ Function un.onInit
     SetShellVarContext current
 FunctionEnd
 
-!macro Picture N
-    File "${PICTURES}/potemu${N}.bmp"
-!macroend
+!include "${PICTURE_LIST}"
 
 Section
     SetOutPath "$INSTDIR"
@@ -77,16 +75,7 @@ Section
     SetOutPath "$INSTDIR\files"
     ; One by one: a wildcard takes them in the order the folder lists them, which differs
     ; between file systems.
-    !insertmacro Picture 01
-    !insertmacro Picture 02
-    !insertmacro Picture 03
-    !insertmacro Picture 04
-    !insertmacro Picture 05
-    !insertmacro Picture 06
-    !insertmacro Picture 07
-    !insertmacro Picture 08
-    !insertmacro Picture 09
-    !insertmacro Picture 10
+    !insertmacro InstallPictures
     SetOutPath "$INSTDIR"
     WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
@@ -107,10 +96,7 @@ SectionEnd
 ; the folder stays, and the folders go only when they are empty.
 Section "Uninstall"
     Delete "${SHORTCUT}"
-    ${For} $0 1 10
-        IntFmt $1 "%02d" $0
-        Delete "$INSTDIR\files\potemu$1.bmp"
-    ${Next}
+    !insertmacro RemovePictures
     RMDir "$INSTDIR\files"
     Delete "$INSTDIR\proj_potemu.exe"
     Delete "$INSTDIR\${UNINSTALLER}"

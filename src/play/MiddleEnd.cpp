@@ -2,7 +2,7 @@
 #include "MiddleEnd.h"
 
 #include "FormTexts.h"
-#include "PictureDescriptions.h"
+#include "Scenes.h"
 
 #include <exception>
 #include <utility>

@@ -2,6 +2,8 @@
 // order; a failing LoadPicture ends the branch where it stands.
 #include "Play.h"
 
+#include "Scenes.h"
+
 #include <array>
 #include <string_view>
 
@@ -16,8 +18,7 @@ constexpr std::array<std::string_view, 3> kGreetings = {"やあ", "こんにち�
 constexpr std::array<std::string_view, 3> kIntroductions = {
     "ぽてむぱせみさんだよ", "ぱせみお姉さんだぞ", "ぽてむぱせみです"};
 
-constexpr std::array<std::string_view, 3> kTalkPictures = {
-    "files/potemu01.bmp", "files/potemu02.bmp", "files/potemu03.bmp"};
+constexpr std::array<Scene, 3> kTalkScenes = {Scene::Waving, Scene::Blushing, Scene::Winking};
 constexpr std::array<std::string_view, 10> kTalkLines = {
     "ぽてむすき？",
     "困ったことがあったらお姉さんが相談に乗るよ",
@@ -47,7 +48,7 @@ constexpr int kStirsToCook = 20;
 
 std::string text(std::string_view view) { return std::string(view); }
 
-template <typename Table> std::string_view pick(const Table &table, WindowOperations &window)
+template <typename Table> auto pick(const Table &table, WindowOperations &window)
 {
     return table[static_cast<std::size_t>(window.RandomBelow(static_cast<int>(table.size())))];
 }
@@ -57,7 +58,7 @@ template <typename Table> std::string_view pick(const Table &table, WindowOperat
 void Play::Button1Click()
 {
     if (PlayState <= psAlarm || PlayState == psBoilOffered) {
-        m_window.LoadPicture(text(pick(kTalkPictures, m_window)));
+        show(pick(kTalkScenes, m_window));
         m_window.ShowLine(text(pick(kTalkLines, m_window)));
         ++TalkCount;
         if (TalkCount == kTalksToBoil) {
@@ -77,27 +78,29 @@ void Play::Button2Click()
         touch();
     } else if (PlayState == psBoilOffered) {
         m_window.ShowLine(text(kDots));
-        m_window.LoadPicture("files/potemu07.bmp");
+        show(Scene::Bathing);
         PlayState = psBoiling;
     } else if (PlayState == psBoiling) {
         m_window.ShowLine("ぐつぐつ");
         ++SimmerCount;
         if (SimmerCount == kStirsToCook) {
-            m_window.LoadPicture("files/potemu08.bmp");
+            show(Scene::Cooked);
             m_window.SetButtonCaption(Button::Button2, "たべる");
             m_window.ShowNotice("たべごろだね");
             PlayState = psCooked;
         }
     } else if (PlayState == psCooked) {
         m_window.ShowLine(text(kBlank));
-        m_window.LoadPicture("files/potemu09.bmp");
+        show(Scene::Chopsticks);
         m_window.ShowNotice("ごちそうさま");
-        m_window.LoadPicture("files/potemu10.bmp");
+        show(Scene::EmptyBowl);
         m_window.HideButton(Button::Button1);
         m_window.HideButton(Button::Button2);
         PlayState = psEaten;
     }
 }
+
+void Play::show(Scene scene) { m_window.LoadPicture(sceneFile(scene)); }
 
 void Play::touch()
 {
@@ -105,7 +108,7 @@ void Play::touch()
         const int reaction = m_window.RandomBelow(15);
         if (reaction < static_cast<int>(kReactionLines.size()))
             m_window.ShowLine(text(kReactionLines[static_cast<std::size_t>(reaction)]));
-        m_window.LoadPicture("files/potemu02.bmp");
+        show(Scene::Blushing);
     }
 
     // The last move back home is painted by the window's ordinary painting.
@@ -119,7 +122,7 @@ void Play::touch()
 
     ++TouchCount;
     if (TouchCount == kTouchesToAlarm) {
-        m_window.LoadPicture("files/potemu04.bmp");
+        show(Scene::Startled);
         m_window.ShowLine("！");
         m_window.HideButton(Button::Button1);
         m_window.HideButton(Button::Button2);
@@ -138,7 +141,7 @@ void Play::Button3Click()
         const std::string_view greeting = pick(kGreetings, m_window);
         const std::string_view introduction = pick(kIntroductions, m_window);
         m_window.ShowLine(text(greeting) + text(kBlank) + text(introduction));
-        m_window.LoadPicture("files/potemu01.bmp");
+        show(Scene::Waving);
         m_window.SetButtonCaption(Button::Button1, "おはなしする");
         m_window.ShowButton(Button::Button1);
         m_window.SetButtonCaption(Button::Button2, "さわる");
@@ -149,12 +152,12 @@ void Play::Button3Click()
     }
     case psAlarm:
         m_window.ShowLine(text(kDots));
-        m_window.LoadPicture("files/potemu05.bmp");
+        show(Scene::Fainted);
         m_window.SetButtonCaption(Button::Button3, "ぽてむが…");
         PlayState = psAftermath;
         break;
     case psAftermath:
-        m_window.LoadPicture("files/potemu06.bmp");
+        show(Scene::RibbonLeft);
         m_window.ShowButton(Button::Button1);
         m_window.ShowButton(Button::Button2);
         m_window.HideButton(Button::Button3);

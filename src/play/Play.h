@@ -2,6 +2,7 @@
 #pragma once
 
 #include "PlayState.h"
+#include "SceneTable.h"
 #include "WindowOperations.h"
 
 #include <cstdint>
@@ -23,6 +24,7 @@ public:
 
 private:
     void touch();
+    void show(Scene scene);
 
     WindowOperations &m_window;
 };

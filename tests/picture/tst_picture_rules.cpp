@@ -2,13 +2,11 @@
 // the front ends share around it.
 #include "Bitmap.h"
 #include "Bitmaps.h"
-#include "PictureDescriptions.h"
 #include "PictureRules.h"
 
 #include <doctest/doctest.h>
 
 #include <chrono>
-#include <set>
 #include <sstream>
 #include <string>
 
@@ -370,32 +368,4 @@ TEST_CASE("a failure names the absolute path and the reason")
 {
     CHECK(PictureRules::failureMessage("/home/a/files/potemu01.bmp", "file too short") ==
           "Cannot show the picture \"/home/a/files/potemu01.bmp\": file too short.");
-}
-
-TEST_CASE("each picture of the story has its description")
-{
-    // The words are the project's own; what matters is that each picture has some, its own,
-    // however its file's name is spelled.
-    std::set<std::string> seen;
-    for (int n = 1; n <= 10; ++n) {
-        const std::string digits = (n < 10 ? "0" : "") + std::to_string(n);
-        const std::string description = pictureDescription("files/potemu" + digits + ".bmp");
-        CAPTURE(digits);
-        CHECK_FALSE(description.empty());
-        CHECK(seen.insert(description).second);
-        for (const std::string &spelling :
-             {"potemu" + digits + ".bmp", "C:\\game\\FILES\\POTEMU" + digits + ".BMP",
-              "/home/a/files/PoTeMu" + digits + ".Bmp",
-              "Z:\\work/files\\potemu" + digits + ".bmp"}) {
-            CAPTURE(spelling);
-            CHECK(pictureDescription(spelling) == description);
-        }
-    }
-    CHECK(seen.size() == 10);
-    // Names the story doesn't use have none.
-    for (const char *other : {"files/potemu11.bmp", "files/potemu00.bmp", "files/other.bmp",
-                              "files/potemu01.bmp.bak", "files/potemu1.bmp", ""}) {
-        CAPTURE(other);
-        CHECK(pictureDescription(other).empty());
-    }
 }

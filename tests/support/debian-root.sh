@@ -255,23 +255,29 @@ run_in_root() {
 }
 
 [ "$(id -u)" -eq 0 ] || die "needs root for debootstrap, mount and chroot"
+
+# The mounts are this process's alone: it runs again in a mount namespace of its own. In a
+# chroot, as in another root's tests, / is no mount point and unshare can't make it private;
+# the root's mounts then stay in the namespace that the outer run made.
+unshared() {
+    local propagation=private
+    mountpoint -q / || propagation=unchanged
+    exec env DEBIAN_ROOT_UNSHARED=1 unshare --mount --propagation "$propagation" "$0" "$@"
+}
 command=${1:-}
 shift || true
 case $command in
 make)
     [ $# -ge 2 ] || die "usage: make ROOT SUITE [PACKAGE...]"
     command -v debootstrap >/dev/null || die "debootstrap is not installed"
-    # The mounts are this process's alone.
-    [ -n "${DEBIAN_ROOT_UNSHARED:-}" ] ||
-        exec env DEBIAN_ROOT_UNSHARED=1 unshare --mount --propagation private "$0" make "$@"
+    [ -n "${DEBIAN_ROOT_UNSHARED:-}" ] || unshared make "$@"
     root=$(readlink -m "$1")
     lock "$root"
     make_root "$root" "${@:2}"
     ;;
 run)
     [ $# -ge 1 ] || die "usage: run ROOT [--source DIR] [NAME=VALUE...] -- COMMAND..."
-    [ -n "${DEBIAN_ROOT_UNSHARED:-}" ] ||
-        exec env DEBIAN_ROOT_UNSHARED=1 unshare --mount --propagation private "$0" run "$@"
+    [ -n "${DEBIAN_ROOT_UNSHARED:-}" ] || unshared run "$@"
     root=$(readlink -m "$1")
     lock "$root"
     run_in_root "$root" "${@:2}"

@@ -14,5 +14,10 @@ constexpr char N1AccessKey = 'Y';
 constexpr char N2AccessKey = 'Z';
 // Two carriage returns: a line break and one empty line.
 constexpr const char *Credits = "制作・著作　ぽてむ工房\r\r絵とお話　花山こむぎ";
+// The credits' title, and the error box's text for a failure that tells nothing of itself.
+constexpr const char *InformationTitle = "情報";
+constexpr const char *UnknownError = "An unknown error occurred.";
+// Every box's one button.
+constexpr const char *Ok = "OK";
 
 } // namespace FormTexts

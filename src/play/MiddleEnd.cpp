@@ -73,7 +73,7 @@ void MiddleEnd::runGuarded(Control control) noexcept
             m_frontEnd.showBox(BoxKind::Error, m_frontEnd.applicationTitle(), error.what());
         } catch (...) {
             m_frontEnd.showBox(BoxKind::Error, m_frontEnd.applicationTitle(),
-                               "An unknown error occurred.");
+                               FormTexts::UnknownError);
         }
     } catch (...) {
         // The error box itself failed, which leaves nothing to tell the player with.
@@ -117,7 +117,7 @@ void MiddleEnd::ShowNotice(const std::string &text)
 
 void MiddleEnd::ShowInformation(const std::string &text)
 {
-    m_frontEnd.showBox(BoxKind::Information, "情報", text);
+    m_frontEnd.showBox(BoxKind::Information, FormTexts::InformationTitle, text);
 }
 
 // The running handler still finishes; whatever waits is dropped.

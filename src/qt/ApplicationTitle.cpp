@@ -1,14 +1,18 @@
-// The program sets no title of its own, so it follows the program file's name.
+// The shared rule, with Qt's lower-casing.
 #include "ApplicationTitle.h"
 
+#include "ApplicationTitleRule.h"
+
 #include <QCoreApplication>
-#include <QFileInfo>
 
 QString applicationTitleFor(const QString &programPath)
 {
-    const QString name = QFileInfo(programPath).fileName();
-    const QString stem = name.left(name.indexOf(QLatin1Char('.')));
-    return stem.left(1) + stem.mid(1).toLower();
+    return QString::fromStdString(applicationTitleFor(
+        programPath.toStdString(), [](std::string_view text, std::string &into) {
+            into += QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+                        .toLower()
+                        .toStdString();
+        }));
 }
 
 QString applicationTitle() { return applicationTitleFor(QCoreApplication::applicationFilePath()); }

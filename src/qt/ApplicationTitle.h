@@ -3,8 +3,7 @@
 
 #include <QString>
 
-// The program file's name without its folder and without everything from its first "." on,
-// with every character after the first in lower case.
+// applicationTitleFor of ApplicationTitleRule.h, lower-cased by Qt.
 QString applicationTitleFor(const QString &programPath);
 
 // The title of the running program.

@@ -1,9 +1,9 @@
-// Neither menu caption holds a letter that could serve as an access key, so on double-byte
-// locales each gets one after it in parentheses.
+// Double-byte locales want access keys, which MenuCaption gives the menu's items.
 #include "MenuAccessKeys.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 bool localeWantsAccessKeys(const char *lcAll, const char *lcMessages, const char *lang)
 {
@@ -28,11 +28,4 @@ bool localeWantsAccessKeys()
 {
     return localeWantsAccessKeys(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
                                  std::getenv("LANG"));
-}
-
-QString menuCaption(const QString &caption, QChar accessKey, bool withAccessKey)
-{
-    if (!withAccessKey)
-        return caption;
-    return caption + QStringLiteral("(&") + accessKey + QLatin1Char(')');
 }

@@ -2,6 +2,8 @@
 // width, the box must sit at the centre of the screen, and it must make no sound.
 #include "MessageBox.h"
 
+#include "FormTexts.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QGridLayout>
@@ -63,7 +65,7 @@ void showMessageBox(QWidget *window, BoxKind kind, const QString &title, const Q
     label->setFixedWidth(qMin(longest + 1, screen->geometry().width() / 2));
     layout->addWidget(label, 0, 1);
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), &box);
+    auto *ok = new QPushButton(QString::fromUtf8(FormTexts::Ok), &box);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);

@@ -6,6 +6,7 @@
 #include "FormLayout.h"
 #include "FormTexts.h"
 #include "MenuAccessKeys.h"
+#include "MenuCaption.h"
 #include "MessageBox.h"
 #include "PictureArea.h"
 #include "PictureFile.h"
@@ -56,11 +57,9 @@ TForm12::TForm12(QWidget *parent) : QMainWindow(parent)
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     MainMenu1->setNativeMenuBar(false);
     const bool accessKeys = localeWantsAccessKeys();
-    N1 = MainMenu1->addAction(menuCaption(QString::fromUtf8(FormTexts::N1Caption),
-                                          QLatin1Char(FormTexts::N1AccessKey), accessKeys));
+    N1 = MainMenu1->addAction(qt(markedCaption(menuCaption(Control::N1, accessKeys), "&")));
     N1->setObjectName(QStringLiteral("N1"));
-    N2 = MainMenu1->addAction(menuCaption(QString::fromUtf8(FormTexts::N2Caption),
-                                          QLatin1Char(FormTexts::N2AccessKey), accessKeys));
+    N2 = MainMenu1->addAction(qt(markedCaption(menuCaption(Control::N2, accessKeys), "&")));
     N2->setObjectName(QStringLiteral("N2"));
     setMenuBar(MainMenu1);
 

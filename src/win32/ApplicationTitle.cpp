@@ -1,19 +1,18 @@
-// The notice and error boxes are headed by the program file's name: the program gives itself
-// no application name.
+// The shared rule, with the system's lower-casing.
 #include "ApplicationTitle.h"
 
+#include "ApplicationTitleRule.h"
+#include "Utf16.h"
 #include "Win32.h"
 
 std::wstring applicationTitleFor(std::wstring_view programPath)
 {
-    const auto slash = programPath.find_last_of(L"\\/");
-    std::wstring_view name =
-        slash == std::wstring_view::npos ? programPath : programPath.substr(slash + 1);
-    name = name.substr(0, name.find(L'.'));
-    std::wstring title(name);
-    if (title.size() > 1)
-        CharLowerBuffW(title.data() + 1, static_cast<DWORD>(title.size() - 1));
-    return title;
+    return widen(
+        applicationTitleFor(narrow(programPath), [](std::string_view text, std::string &into) {
+            std::wstring wide = widen(text);
+            CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+            into += narrow(wide);
+        }));
 }
 
 std::wstring applicationTitle()

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-// The file name without its folder and without everything from its first "."; every
-// character after the first in lower case.
+// applicationTitleFor of ApplicationTitleRule.h, lower-cased by the system.
 std::wstring applicationTitleFor(std::wstring_view programPath);
 std::wstring applicationTitle();

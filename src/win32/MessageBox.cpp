@@ -5,7 +5,9 @@
 
 #include "BoxSizing.h"
 #include "Fonts.h"
+#include "FormTexts.h"
 #include "Handles.h"
+#include "Utf16.h"
 
 #include <array>
 
@@ -111,8 +113,8 @@ void buildBox(HWND box, BoxRequest &request)
     }
     addControl(box, L"STATIC", wrapped, SS_LEFT | SS_NOPREFIX, geometry.text, -1,
                request.font.get());
-    HWND ok = addControl(box, L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, geometry.ok, IDOK,
-                         request.font.get());
+    HWND ok = addControl(box, L"BUTTON", widen(FormTexts::Ok), WS_TABSTOP | BS_DEFPUSHBUTTON,
+                         geometry.ok, IDOK, request.font.get());
 
     RECT frame{0, 0, geometry.client.cx, geometry.client.cy};
     AdjustWindowRectExForDpi(&frame, BoxStyle, FALSE, BoxExStyle, dpi);

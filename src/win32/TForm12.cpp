@@ -7,6 +7,7 @@
 #include "FormTexts.h"
 #include "Layout.h"
 #include "MenuBar.h"
+#include "MenuCaption.h"
 #include "MessageBox.h"
 #include "SystemReason.h"
 #include "Utf16.h"
@@ -62,17 +63,10 @@ std::wstring windowText(HWND window)
     return text;
 }
 
-// Neither caption holds a letter that could serve, so a double-byte system gets one after
-// each in parentheses; other systems get none.
-std::wstring menuCaption(const char *caption, char accessKey)
+// A double-byte system shows the menu's access keys; other systems show none.
+std::wstring menuText(Control item)
 {
-    std::wstring text = widen(caption);
-    if (GetSystemMetrics(SM_DBCSENABLED)) {
-        text += L"(&";
-        text += static_cast<wchar_t>(accessKey);
-        text += L')';
-    }
-    return text;
+    return widen(markedCaption(menuCaption(item, GetSystemMetrics(SM_DBCSENABLED) != 0), "&"));
 }
 
 RECT childRect(HWND parent, HWND child)
@@ -111,9 +105,8 @@ bool TForm12::create(HINSTANCE instance, int showCommand)
 
     // A window without its menu would leave the player no way to quit before the call.
     DWORD menuError = ERROR_SUCCESS;
-    MainMenu1 = createMenuBar({{N1Id, menuCaption(FormTexts::N1Caption, FormTexts::N1AccessKey)},
-                               {N2Id, menuCaption(FormTexts::N2Caption, FormTexts::N2AccessKey)}},
-                              menuError);
+    MainMenu1 =
+        createMenuBar({{N1Id, menuText(Control::N1)}, {N2Id, menuText(Control::N2)}}, menuError);
     if (MainMenu1 == nullptr) {
         tellCreationFailure(menuError);
         return false;

@@ -1,7 +1,9 @@
 // The middle end against a recording front end: when input runs, what a failure does, the
 // credits, the picture-loading steps and the seed, with input arriving at awkward moments.
 #include "FakeFrontEnd.h"
+#include "MenuCaption.h"
 #include "MiddleEnd.h"
+#include "TestData.h"
 
 #include <doctest/doctest.h>
 
@@ -336,4 +338,32 @@ TEST_CASE("the front end's clock seeds the draws, once")
     CHECK(talks(1) == talks(1));
     CHECK(talks(1) != talks(2));
     CHECK(talks(0x12345678) != talks(0x12345679));
+}
+
+TEST_CASE("the menu's captions take their access keys in parentheses where wanted")
+{
+    const auto texts = testdata::texts(TEST_DATA_DIR "/texts.tsv");
+    const struct {
+        Control item;
+        const char *caption, *key;
+    } items[] = {{Control::N1, "quit_item", "quit_key"},
+                 {Control::N2, "credits_item", "credits_key"}};
+    for (const auto &item : items) {
+        const std::string caption = texts.at(item.caption)[0];
+        const char key = texts.at(item.key)[0].at(0);
+        CAPTURE(caption);
+        const MenuCaption plain = menuCaption(item.item, false);
+        CHECK(plain.text == caption);
+        CHECK(std::string(plain.open).empty());
+        CHECK(plain.accessKey == 0);
+        CHECK(std::string(plain.close).empty());
+        CHECK(markedCaption(plain, "&") == caption);
+
+        const MenuCaption keyed = menuCaption(item.item, true);
+        CHECK(keyed.text == caption);
+        CHECK(std::string(keyed.open) == "(");
+        CHECK(keyed.accessKey == key);
+        CHECK(std::string(keyed.close) == ")");
+        CHECK(markedCaption(keyed, "&") == caption + "(&" + key + ")");
+    }
 }

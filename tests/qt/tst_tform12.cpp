@@ -3,6 +3,7 @@
 #include "ApplicationTitle.h"
 #include "BitmapWriter.h"
 #include "MenuAccessKeys.h"
+#include "MenuCaption.h"
 #include "PictureArea.h"
 #include "PictureLoading.h"
 #include "TForm12.h"
@@ -480,7 +481,8 @@ void TForm12Test::menuAccessKeys()
     QFETCH(bool, accessKeys);
     auto orNull = [](const QByteArray &value) { return value.isNull() ? nullptr : value.data(); };
     QCOMPARE(localeWantsAccessKeys(orNull(lcAll), orNull(lcMessages), orNull(lang)), accessKeys);
-    QCOMPARE(menuCaption("やめる", 'Y', accessKeys), accessKeys ? "やめる(&Y)" : "やめる");
+    QCOMPARE(QString::fromStdString(markedCaption(menuCaption(Control::N1, accessKeys), "&")),
+             accessKeys ? "やめる(&Y)" : "やめる");
 }
 
 QTEST_MAIN(TForm12Test)

@@ -1,5 +1,6 @@
-// The story, step by step. Each handler tests PlayState once and runs one branch in a fixed
-// order; a failing LoadPicture ends the branch where it stands.
+// The story, step by step. Each handler looks at PlayState to choose its steps (N1Click, and
+// Button2Click through touch, look twice) and runs them in a fixed order; a failing
+// LoadPicture ends them where they stand.
 #include "Play.h"
 
 #include "Scenes.h"

@@ -166,10 +166,10 @@ void FrameSync::endDrawing()
         setCounter(m_value + 1);
 }
 
-bool FrameSync::waitShown(int timeoutMilliseconds)
+void FrameSync::waitShown(int timeoutMilliseconds)
 {
     if (!m_connection)
-        return false;
+        return;
     xcb_flush(m_connection);
     const QDeadlineTimer deadline(timeoutMilliseconds);
     // The message comes through Qt's own connection, so the loop has to run. Clicks, keys,
@@ -182,7 +182,6 @@ bool FrameSync::waitShown(int timeoutMilliseconds)
         if (m_shown < m_value)
             std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    return m_shown >= m_value;
 }
 
 bool FrameSync::eventFilter(QObject *watched, QEvent *event)

@@ -28,8 +28,8 @@ private:
     void catchUp();
     void beginDrawing();
     void endDrawing();
-    // Whether the compositor showed the drawing before the timeout.
-    bool waitShown(int timeoutMilliseconds);
+    // Until the compositor has shown the drawing, or the timeout.
+    void waitShown(int timeoutMilliseconds);
     void setCounter(std::uint64_t value);
 
     QWidget *m_windowWidget = nullptr;

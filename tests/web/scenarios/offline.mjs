@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { pictureFile } from '../lib/bitmaps.mjs';
+import { ROOM } from '../lib/game.mjs';
 import { Skip } from '../lib/runner.mjs';
 import { TestServer, respond } from '../lib/server.mjs';
 import { CALL, MEETING, SHAKE, STORY, reach, watchPicture, watched } from './common.mjs';
@@ -17,7 +18,9 @@ const SOURCE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..
 // What a copy must hold to play: the page, the engine and the ten pictures.
 const KEPT = ['index.html', 'proj_potemu.js', 'proj_potemu.wasm',
               ...Array.from({ length: 10 }, (_, i) => `files/${pictureFile(i + 1)}`)];
-const INSTALL_MS = 20000;
+// A worker's install and its old copy's removal wait on the browser's own tasks, which a
+// loaded two-core machine stretches as it does every other wait.
+const INSTALL_MS = ROOM;
 
 // Runs in the page: the worker and the copies on this origin, each by its cache's files
 // relative to the page's folder.

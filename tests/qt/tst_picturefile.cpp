@@ -5,11 +5,14 @@
 #include "PictureLoading.h"
 #include "PictureRules.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QtTest>
 
+#include <fstream>
+#include <future>
+#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class PictureFileTest : public QObject {
     Q_OBJECT
@@ -52,6 +55,24 @@ QImage read(const QString &fileName)
     loadPicture(reader, fileName.toStdString(),
                 [&](Picture picture) { image = PictureFile::toImage(std::move(picture)); });
     return image;
+}
+
+// The bytes that this thread has had from read() so far, whatever it read them from. Another
+// thread reads the count, so that its own read isn't counted.
+qint64 bytesRead()
+{
+    const std::string path = "/proc/self/task/" + std::to_string(::gettid()) + "/io";
+    return std::async(std::launch::async,
+                      [&path] {
+                          std::ifstream io(path);
+                          std::string key;
+                          qint64 value = -1;
+                          while (io >> key >> value)
+                              if (key == "rchar:")
+                                  return value;
+                          return qint64{-1};
+                      })
+        .get();
 }
 
 QString errorReading(const QString &name)
@@ -169,11 +190,14 @@ void PictureFileTest::fileSizeCap()
     QVERIFY(file.resize(size));
     file.close();
 
-    QElapsedTimer clock;
-    clock.start();
+    // What was read, not how long it took: a file over the cap is refused by its size, before
+    // a byte of it is read, so that a huge one can't hold the window up.
+    const qint64 before = bytesRead();
+    QVERIFY2(before >= 0, "this kernel counts no thread's reads");
     QCOMPARE(errorReading(path),
              QStringLiteral("Cannot show the picture \"%1\": %2.").arg(path, reason));
-    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed()) + " ms"));
+    const qint64 taken = bytesRead() - before;
+    QCOMPARE(taken, size > PictureRules::MaxFileSize ? 0 : size);
 }
 
 void PictureFileTest::nameIsResolvedAgainstTheWorkingDirectoryEachTime()

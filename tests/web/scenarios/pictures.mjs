@@ -6,7 +6,9 @@ import { ROOM } from '../lib/game.mjs';
 import { MiB, respond } from '../lib/server.mjs';
 import { MEETING, STORY, canvasPixels, expectBoxPlaced, reach } from './common.mjs';
 
-const TIMEOUT_MS = 10000;
+// How long the page waits on a server that sends nothing. How close it keeps to this is timed
+// in timing.mjs; here a stall need only end in its box.
+export const STALL_MS = 10000;
 
 // What a talk's picture gets, and the reason the box must give. Where the network itself
 // fails, a page that the site's worker controls shows the worker's copy instead (offline.mjs).
@@ -26,10 +28,8 @@ export const HOSTILE = [
 // Clicks, expects one error box for the picture fetched last, closes it.
 export async function expectError(game, button, { reason, stalls } = {}, what = '') {
     const fetched = game.site.pictureRequests().length;
-    const started = Date.now();
     await game.page.click(`#Button${button}`);
-    await game.wait('box', stalls ? TIMEOUT_MS + 8000 : ROOM);
-    const elapsed = Date.now() - started;
+    await game.wait('box', stalls ? STALL_MS + ROOM : ROOM);
     const seen = await game.state();
     const requests = game.site.pictureRequests().slice(fetched);
     assert.ok(requests.length >= 1, `no picture was fetched ${what}`);
@@ -44,8 +44,6 @@ export async function expectError(game, button, { reason, stalls } = {}, what = 
         assert.match(said, reason, `the reason ${what}`);
     else if (reason)
         assert.equal(said, reason, `the reason ${what}`);
-    if (stalls)
-        assert.ok(elapsed >= TIMEOUT_MS - 500 && elapsed < TIMEOUT_MS + 6000, `the stall ended after ${elapsed} ms, expected about ${TIMEOUT_MS}`);
     await expectBoxPlaced(game, `the error box ${what}`);
     return { open: seen, closed: await game.closeBox() };
 }

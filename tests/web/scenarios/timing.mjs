@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { ROOM } from '../lib/game.mjs';
 import { respond } from '../lib/server.mjs';
 import { LAYOUT, MEETING, SHAKE, STORY, reach, watchPicture, watched } from './common.mjs';
+import { HOSTILE, STALL_MS } from './pictures.mjs';
 
 // performance.now() is coarsened in some engines.
 const CLOCK_SLACK_MS = 1;
@@ -116,7 +117,81 @@ async function afterTheCap(t) {
     t.how('the next picture after the cap', 'the page\'s own clock, from the click to the picture handed to the window');
 }
 
+// How long a stalled picture holds the page: its wait, counted from the server's last sign of
+// life, the answer's headers or a piece of its body. A timer is never early, so the wait's
+// floor holds under any load; its ceiling only where the page's own timers kept time.
+const STALL_LATE_MS = 1000;
+
+// Runs in the page: from the next click on Button1, the last time that the fetch or a read of
+// its body got anything, when a box opened, and the largest gap between two 10 ms timers.
+function watchStall() {
+    const watch = window.__stall = { clicked: null, life: null, opened: null, gap: 0 };
+    document.getElementById('Button1').addEventListener('click', () => { watch.clicked = performance.now(); }, { capture: true, once: true });
+    const alive = () => {
+        const now = window.__stall;
+        if (now.clicked !== null && now.opened === null)
+            now.life = performance.now();
+    };
+    if (!window.__stallHooked) {
+        window.__stallHooked = true;
+        const fetched = window.fetch;
+        window.fetch = (...args) => {
+            alive();
+            return fetched(...args).then(response => { alive(); return response; });
+        };
+        const read = ReadableStreamDefaultReader.prototype.read;
+        ReadableStreamDefaultReader.prototype.read = function () {
+            return read.call(this).then(part => { if (!part.done) alive(); return part; });
+        };
+    }
+    watch.observer = new MutationObserver(() => {
+        if (watch.opened === null && document.querySelector('dialog[open]'))
+            watch.opened = performance.now();
+    });
+    watch.observer.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['open'] });
+    let last = performance.now();
+    watch.timer = setInterval(() => {
+        const now = performance.now();
+        watch.gap = Math.max(watch.gap, now - last);
+        last = now;
+    }, 10);
+}
+
+function stallSeen() {
+    const watch = window.__stall;
+    clearInterval(watch.timer);
+    watch.observer.disconnect();
+    return { life: watch.life, opened: watch.opened, gap: watch.gap };
+}
+
+async function stalls(t) {
+    const game = await t.open();
+    await reach.meeting(game);
+    for (const stalled of HOSTILE.filter(broken => broken.stalls)) {
+        game.site.set(STORY.talkPictures, stalled.responder());
+        await game.page.evaluate(watchStall);
+        await game.click(1, { wait: null });
+        await game.wait('box', STALL_MS + ROOM);
+        const seen = await game.state();
+        assert.equal(seen.box?.kind, 'error', `the box for ${stalled.name}: ${JSON.stringify(seen.box)}`);
+        const { life, opened, gap } = await game.page.evaluate(stallSeen);
+        assert.ok(life !== null && opened !== null, `${stalled.name}: the fetch was ${life === null ? 'never seen' : 'seen'}, the box ${opened === null ? 'never seen to open' : 'seen'}`);
+        const waited = opened - life;
+        t.log(`${stalled.name}: the box opened ${Math.round(waited)} ms after the server's last sign of life; timers fell ${Math.round(gap)} ms behind at most`);
+        assert.ok(waited >= STALL_MS - CLOCK_SLACK_MS, `${stalled.name}: the page gave up ${Math.round(waited)} ms after the server's last sign of life, before its ${STALL_MS} ms`);
+        if (waited > STALL_MS + STALL_LATE_MS) {
+            if (gap > HEARTBEAT_GAP_MS)
+                throw new Error(`too slow to measure: the page's timers fell ${Math.round(gap)} ms behind during ${stalled.name}`);
+            assert.fail(`${stalled.name}: the page waited ${Math.round(waited)} ms after the server's last sign of life, over ${STALL_MS} ms by more than ${STALL_LATE_MS} ms`);
+        }
+        game.site.mend(STORY.talkPictures);
+        await game.closeBox();
+    }
+    t.how('a stalled picture\'s wait', 'the page\'s own clock, from the fetch\'s last answer to the box');
+}
+
 export default [
     { name: 'shake: each step held', run: heldSteps, kind: 'timing' },
     { name: 'the next picture after a stream over the cap', run: afterTheCap, kind: 'timing' },
+    { name: 'a stalled picture\'s wait', run: stalls, kind: 'timing' },
 ];

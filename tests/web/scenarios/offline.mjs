@@ -22,17 +22,17 @@ const KEPT = ['index.html', 'proj_potemu.js', 'proj_potemu.wasm',
 // loaded two-core machine stretches as it does every other wait.
 const INSTALL_MS = ROOM;
 
-// Runs in the page: the worker and the copies on this origin, each by its cache's files
-// relative to the page's folder.
-async function workerState() {
-    const folder = new URL('.', location.href).href;
+// Runs in the page: the worker and the copies on this origin, each by which of the site's
+// `files` it holds. A copy is read by matching into it, never by opening it: opening a copy
+// the worker has just deleted makes it anew, empty, and it would stay.
+async function workerState(files) {
     const worker = navigator.serviceWorker;
     const registration = worker ? await worker.getRegistration() : null;
     const copies = {};
     if (typeof caches !== 'undefined') {
         for (const name of await caches.keys()) {
-            const cache = await caches.open(name);
-            copies[name] = (await cache.keys()).map(r => r.url.replace(folder, '')).sort();
+            const held = await Promise.all(files.map(file => caches.match(file, { cacheName: name })));
+            copies[name] = files.filter((file, i) => held[i]);
         }
     }
     return {
@@ -42,8 +42,12 @@ async function workerState() {
     };
 }
 
+// The files a copy of the site in `dir` may hold: all but the worker itself.
+const siteFiles = dir => fs.readdirSync(dir, { recursive: true })
+    .filter(file => file !== 'sw.js' && fs.statSync(path.join(dir, file)).isFile()).sort();
+
 async function state(game) {
-    return game.page.evaluate(workerState);
+    return game.page.evaluate(workerState, siteFiles(game.site.server.siteDir));
 }
 
 // Waits until `test` holds for the worker's state; gives that state.
@@ -176,8 +180,7 @@ function rebuild(dir, n) {
     fs.writeFileSync(page, fs.readFileSync(page, 'utf8').replace(/<html[^>]*>/, `<html lang="ja" data-release="${n}">`));
     const engine = path.join(dir, 'proj_potemu.js');
     fs.writeFileSync(engine, fs.readFileSync(engine, 'utf8').replace(/\nwindow\.__release = \d+;\n$/, '') + `\nwindow.__release = ${n};\n`);
-    const files = fs.readdirSync(dir, { recursive: true })
-        .filter(file => file !== 'sw.js' && fs.statSync(path.join(dir, file)).isFile());
+    const files = siteFiles(dir);
     execFileSync('cmake', [`-DSITE=${dir}`, `-DFILES=${files.join(',')}`, `-DSOURCE=${path.join(SOURCE, 'src/web/sw.js')}`,
                            `-DOUTPUT=${path.join(dir, 'sw.js')}`, '-P', path.join(SOURCE, 'src/web/worker.cmake')]);
 }

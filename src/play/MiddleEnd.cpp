@@ -11,6 +11,13 @@ namespace {
 
 std::size_t index(Button button) { return static_cast<std::size_t>(button); }
 
+// A press on a button is found among the buttons by its Control's number.
+static_assert(static_cast<int>(Control::Button1) == static_cast<int>(Button::Button1));
+static_assert(static_cast<int>(Control::Button2) == static_cast<int>(Button::Button2));
+static_assert(static_cast<int>(Control::Button3) == static_cast<int>(Button::Button3));
+static_assert(static_cast<int>(Control::N1) > static_cast<int>(Button::Button3) &&
+              static_cast<int>(Control::N2) > static_cast<int>(Button::Button3));
+
 } // namespace
 
 void MiddleEnd::FormCreate() { m_random.seed(m_frontEnd.clockValue()); }

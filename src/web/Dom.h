@@ -3,7 +3,12 @@
 // until the page is done.
 #pragma once
 
+#include "FrontEnd.h"
+
 #include <cstdint>
+
+// How a fetch ended, as potemu_fetch tells it.
+enum class FetchOutcome { Arrived, HttpStatus, TooLarge, TimedOut, NetworkError, OutOfMemory };
 
 extern "C" {
 
@@ -21,14 +26,13 @@ void potemu_describe_picture(const char *description);
 // Waits: until the picture's place has reached the screen, or a frame's worth of time.
 void potemu_repaint_picture();
 
-// Waits: until the box is closed. kind is a BoxKind.
-void potemu_message_box(int kind, const char *title, const char *text);
+// Waits: until the box is closed.
+void potemu_message_box(BoxKind kind, const char *title, const char *text);
 
-// Waits: until the file named relative to the page has arrived, failed or stalled. Returns a
-// FetchOutcome; on Arrived, *value holds the length of the bytes, which the page keeps for
-// potemu_take_fetched; on HttpStatus, the status; on NetworkError *message (malloc'd) holds
-// the browser's words.
-int potemu_fetch(const char *name, double maxBytes, int *value, char **message);
+// Waits: until the file named relative to the page has arrived, failed or stalled. On Arrived,
+// *value holds the length of the bytes, which the page keeps for potemu_take_fetched; on
+// HttpStatus, the status; on NetworkError *message (malloc'd) holds the browser's words.
+FetchOutcome potemu_fetch(const char *name, double maxBytes, int *value, char **message);
 // Copies the bytes of the fetch that arrived last to `into` (null: nowhere) and lets them go.
 void potemu_take_fetched(std::uint8_t *into);
 // Both malloc'd, for the caller to free; null when there is no memory for them.
@@ -38,12 +42,3 @@ char *potemu_application_title();
 // The run ends once the running handler has returned.
 void potemu_close_window();
 }
-
-enum FetchOutcome {
-    Arrived = 0,
-    HttpStatus = 1,
-    TooLarge = 2,
-    TimedOut = 3,
-    NetworkError = 4,
-    OutOfMemory = 5
-};

@@ -65,7 +65,7 @@ std::vector<std::uint8_t> PictureFile::read(const std::string &fileName, std::in
 {
     int value = 0;
     char *message = nullptr;
-    const int outcome =
+    const FetchOutcome outcome =
         potemu_fetch(fileName.c_str(), static_cast<double>(maxBytes), &value, &message);
     const Owned words(message, &std::free);
     switch (outcome) {
@@ -79,9 +79,10 @@ std::vector<std::uint8_t> PictureFile::read(const std::string &fileName, std::in
         fail(TimedOut);
     case FetchOutcome::OutOfMemory:
         fail(PictureRules::NoMemory);
-    default:
-        fail(words ? words.get() : "the transfer failed");
+    case FetchOutcome::NetworkError:
+        break;
     }
+    fail(words ? words.get() : "the transfer failed");
 }
 
 std::string PictureFile::absoluteUrl(const std::string &fileName)

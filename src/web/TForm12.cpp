@@ -136,7 +136,7 @@ void TForm12::showPicture(Picture picture, const std::string &description)
 
 void TForm12::showBox(BoxKind kind, const std::string &title, const std::string &text)
 {
-    potemu_message_box(static_cast<int>(kind), title.c_str(), text.c_str());
+    potemu_message_box(kind, title.c_str(), text.c_str());
 }
 
 std::string TForm12::applicationTitle() { return ::applicationTitle(); }

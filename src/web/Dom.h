@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-// How a fetch ended, as potemu_fetch tells it.
+// How a fetch ended. The page's scripts have the numbers of this, of BoxKind and of Control
+// from make_page, never as literals of their own.
 enum class FetchOutcome { Arrived, HttpStatus, TooLarge, TimedOut, NetworkError, OutOfMemory };
 
 extern "C" {

@@ -1,6 +1,6 @@
 // The window's side in the page: one function for each thing the C++ window asks of the DOM,
 // under its declaration in Dom.h. The page's own behaviour (the queue, the keyboard, the boxes)
-// is in page.js as Potemu.
+// is in page.js as Potemu, and the codes' numbers come from make_page, as page.js has them.
 mergeInto(LibraryManager.library, {
     // void potemu_set_text(const char *id, const char *text)
     potemu_set_text: function (id, text) {
@@ -68,7 +68,7 @@ mergeInto(LibraryManager.library, {
             } else if (got.message) {
                 const words = potemuNewString(got.message);
                 if (!words)
-                    return 5;
+                    return FetchOutcome.OutOfMemory;
                 HEAP32[message >> 2] = words;
             }
             return got.outcome;

@@ -1,13 +1,12 @@
 // The page around the window: one queue for every click, key and menu choice, the keyboard
 // rules of the desktop window, the boxes, the picture's canvas and the fit to a small screen.
 // The module is entered only through the queue: Asyncify can't take a second call while a
-// handler is suspended in a pause or a box.
+// handler is suspended in a pause or a box. The codes it shares with C++ (Control, Controls,
+// BoxKind, FetchOutcome) come before it, written by make_page.
 const Potemu = (() => {
     'use strict';
 
     const $ = (id) => document.getElementById(id);
-    const Controls = ['Button1', 'Button2', 'Button3', 'N1', 'N2'];
-    const BoxKinds = ['notice', 'information', 'error'];
     // Long enough for a frame at any refresh rate, short enough that a hidden tab, which
     // draws no frames, doesn't hold up a shake.
     const FrameWait = 50;
@@ -62,7 +61,8 @@ const Potemu = (() => {
     }
 
     const usable = (element) => element && !element.hidden && !element.disabled;
-    const buttons = () => Controls.slice(0, 3).map($).filter(usable);
+    const buttons = () =>
+        Controls.slice(Control.Button1, Control.Button3 + 1).map($).filter(usable);
     const boxOpen = () => document.querySelector('dialog[open]') !== null;
 
     // A button that holds the focus keeps it; otherwise the first usable one takes it.
@@ -115,11 +115,11 @@ const Potemu = (() => {
         if (closed || boxOpen())
             return;
         const alone = !event.ctrlKey && !event.metaKey;
-        const button = Controls.slice(0, 3).indexOf(event.target.id);
-        if (event.key === 'Enter' && button >= 0) {
+        const control = Controls.indexOf(event.target.id);
+        if (event.key === 'Enter' && control >= Control.Button1 && control <= Control.Button3) {
             // Not the browser's click, which comes again with every repeat of a held Enter.
             event.preventDefault();
-            enqueue(() => press(button, event.repeat));
+            enqueue(() => press(control, event.repeat));
         } else if (event.key === 'Tab' && alone && !event.altKey) {
             // Among the usable buttons only, wrapping, and at once rather than queued.
             event.preventDefault();
@@ -259,15 +259,16 @@ const Potemu = (() => {
     function messageBox(kind, title, text) {
         return new Promise((resolve) => {
             const box = $('box').content.firstElementChild.cloneNode(true);
-            box.dataset.kind = BoxKinds[kind] || 'notice';
-            if (kind !== 0) {
+            box.dataset.kind = kind === BoxKind.Error ? 'error'
+                : kind === BoxKind.Information ? 'information' : 'notice';
+            if (kind !== BoxKind.Notice) {
                 const icon = document.createElement('div');
                 icon.className = 'box-icon';
                 icon.setAttribute('role', 'img');
-                icon.setAttribute('aria-label', kind === 2 ? 'エラー' : '情報');
+                icon.setAttribute('aria-label', kind === BoxKind.Error ? 'エラー' : '情報');
                 box.querySelector('.box-body').prepend(icon);
             }
-            if (kind === 2)
+            if (kind === BoxKind.Error)
                 box.setAttribute('role', 'alertdialog');
             box.querySelector('.box-title').textContent = title;
             // A lone carriage return is a line break too.
@@ -304,8 +305,9 @@ const Potemu = (() => {
                 body.cancel().catch(() => {});
             controller.abort();
         };
-        const failed = (error) =>
-            (stalled ? { outcome: 3 } : { outcome: 4, message: String(error && error.message || error) });
+        const failed = (error) => (stalled ? { outcome: FetchOutcome.TimedOut } : {
+            outcome: FetchOutcome.NetworkError, message: String(error && error.message || error),
+        });
         arm();
         try {
             let response;
@@ -316,12 +318,12 @@ const Potemu = (() => {
             }
             if (!response.ok) {
                 drop(response.body);
-                return { outcome: 1, status: response.status };
+                return { outcome: FetchOutcome.HttpStatus, status: response.status };
             }
             // Twice: a server may announce one length and send more.
             if (Number(response.headers.get('Content-Length')) > maxBytes) {
                 drop(response.body);
-                return { outcome: 2 };
+                return { outcome: FetchOutcome.TooLarge };
             }
             const chunks = [];
             let total = 0;
@@ -340,7 +342,7 @@ const Potemu = (() => {
                     total += part.value.length;
                     if (total > maxBytes) {
                         drop(reader);
-                        return { outcome: 2 };
+                        return { outcome: FetchOutcome.TooLarge };
                     }
                     chunks.push(part.value);
                 }
@@ -351,7 +353,7 @@ const Potemu = (() => {
                 bytes.set(chunk, at);
                 at += chunk.length;
             }
-            return { outcome: 0, bytes };
+            return { outcome: FetchOutcome.Arrived, bytes };
         } finally {
             clearTimeout(timer);
         }
@@ -402,7 +404,7 @@ const Potemu = (() => {
     }
 
     function onClick(control) {
-        if (control < 3)
+        if (control <= Control.Button3)
             enqueue(() => press(control, false));
         else
             choose(control);
@@ -413,7 +415,7 @@ const Potemu = (() => {
             const element = $(id);
             element.addEventListener('click', () => onClick(control));
             // A click on the menu bar leaves the focus where it was, as on the desktop.
-            if (control >= 3)
+            if (control > Control.Button3)
                 element.addEventListener('mousedown', (event) => event.preventDefault());
         });
         document.addEventListener('keydown', onKeyDown);

@@ -51,8 +51,6 @@ build_windows() {
     configure_and_build windows "$@"
 }
 
-# Emscripten's tools run under node and look for Debian's node modules, when the site is built
-# as much as when it is configured.
 build_web() {
-    NODE_PATH=/usr/share/nodejs configure_and_build web "$@"
+    configure_and_build web "$@"
 }

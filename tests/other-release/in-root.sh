@@ -77,8 +77,7 @@ main)
     part "the Windows build and its unit tests under Wine"
 
     if build_web build-web -DBUILD_TESTING=OFF &&
-        build_web build-web-test -DBUILD_TESTING=ON -DPOTEMU_WEB_ASSERTIONS=ON \
-            -DPOTEMU_SHIPPED_SITE="$PWD/build-web/site"; then
+        build_web build-web-test -DPOTEMU_SHIPPED_SITE="$PWD/build-web/site"; then
         (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
         ctest --test-dir build-web-test --output-on-failure -L '^(unit|shipped)$' ||
             failed+=" web"

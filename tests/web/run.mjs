@@ -77,9 +77,15 @@ async function main() {
     return counts.failed ? 1 : 0;
 }
 
-// A stopped run (CTest's timeout, Ctrl+C) still ends its browsers through the exit handlers.
-for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP'])
-    process.once(signal, () => process.exit(1));
+// A stopped run (CTest's timeout, Ctrl+C) still ends its browsers through the exit handlers,
+// and says what stopped it: a run cut short from outside would otherwise end mid-scenario,
+// failed, without a word.
+for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+    process.once(signal, () => {
+        console.error(`\nstopped by ${signal}`);
+        process.exit(1);
+    });
+}
 
 main().then(code => process.exit(code), error => {
     console.error(error.stack || error);

@@ -11,7 +11,7 @@ from story import CALL, CREDITS_ITEM, CREDITS_TITLE, GREETINGS, Story, run, step
 
 WAYS = [
     ("the frame's close button", lambda story, window: story.desktop.click_close_button(window)),
-    ("Alt+F4", lambda story, window: story.desktop.key("alt+F4")),
+    ("Alt+F4", lambda story, window: story.desktop.alt_f4(window)),
 ]
 
 

@@ -100,6 +100,18 @@ def start(desktop, game):
     game.expect(focused="window", description=lambda d: bool(d))
 
 
+def settled_box(game, title):
+    """The box, up and active, once its place has stayed: Wine makes a box at its template's
+    place, with its corner at [-3, -22], before the box moves itself to the centre, and a place
+    read too soon may be that one, where the icon looked for never shows."""
+    game.box(title)
+
+    def place():
+        return [box["rect"] for box in game.state()["boxes"] if box["title"] == title]
+    wait_stable(place, None, ROOM, f"the place of the box titled {title!r}")
+    return game.box(title)
+
+
 def boxes(desktop, game):
     call(game)
     before = game.snapshot()
@@ -107,12 +119,14 @@ def boxes(desktop, game):
     for how in ("ok", "Return", "space", "Escape", "close box", "alt+F4"):
         step(f"the credits, closed by {how}")
         game.menu(1)
-        box = game.box(CREDITS_TITLE)
+        box = settled_box(game, CREDITS_TITLE)
         assert flat(game.box_text(box)) == flat(CREDITS), game.box_text(box)
         icons = [c for c in box["controls"] if c["class"].lower() == "static" and not c["text"]]
         assert icons, "the information box has no icon"
         wait_for(lambda: desktop.uniform_colour(*icons[0]["rect"]) is None, ROOM,
-                 "the information box's icon to show")
+                 lambda: f"the information box's icon to show at {icons[0]['rect']}, in a box "
+                         f"at {box['rect']}; the boxes are now at "
+                         f"{[b['rect'] for b in game.state()['boxes']]}")
         buttons = [c for c in box["controls"] if c["class"].lower() == "button"]
         assert [b["text"] for b in buttons] == ["OK"], buttons
         assert game.state()["focus"] == "Button:OK"

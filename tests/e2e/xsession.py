@@ -208,6 +208,16 @@ class Session(Processes):
     def wait_for_window(self, title, timeout=ROOM):
         return wait_for(lambda: self.windows_titled(title), timeout, f"a window titled {title!r}")[0]
 
+    def has_focus(self, window):
+        """Whether the X server gives the keys to this window or one inside it: a window
+        manager names the active window before the window has taken the focus."""
+        focus = self.x.get_input_focus().focus
+        while not isinstance(focus, int) and focus.id != self.root.id:
+            if focus.id == window.id:
+                return True
+            focus = focus.query_tree().parent
+        return False
+
     def mapped(self, window):
         return window.get_attributes().map_state == X.IsViewable
 

@@ -142,9 +142,17 @@ class WinGame(Started):
             raise
 
     def wait_active(self):
-        # Keys sent before the window is active are lost.
+        # Keys sent before the window is active, for the window manager, Wine and the X
+        # server's focus alike, are lost.
         wait_for(lambda: self.desktop.active_window() == self.window.id
-                 and self.state()["active"] == "window", ROOM, "the window to be active")
+                 and self.state()["active"] == "window" and self.desktop.has_focus(self.window),
+                 ROOM, lambda: f"the window to be active: {self.focus_seen()}")
+
+    def focus_seen(self):
+        focus = self.desktop.x.get_input_focus().focus
+        return (f"the window manager's active window is {self.desktop.active_window()}, the X "
+                f"focus {getattr(focus, 'id', focus)}, Wine's active window "
+                f"{self.state()['active']}; the game's window is {self.window.id}")
 
     def remove(self):
         # The program runs below Wine's loader, in the group the loader leads: a game ended
@@ -256,16 +264,11 @@ class WinGame(Started):
 
     def menu(self, index):
         """Chooses the menu bar's item by keyboard: F10 and arrows work in any locale."""
-        # A key that comes while Wine is still taking the focus in is lost: F10 again, as a
-        # player would, once the first has had time to show.
-        for attempt in range(4):
-            self.desktop.key("F10")
-            try:
-                wait_for(lambda: self.state()["menu_mode"], 5, "F10 to open the menu bar")
-                break
-            except AssertionError:
-                if attempt == 3:
-                    raise
+        # Once the window has the keys: one that comes while it takes the focus in is lost.
+        self.wait_active()
+        self.desktop.key("F10")
+        wait_for(lambda: self.state()["menu_mode"], ROOM,
+                 lambda: f"F10 to open the menu bar: {self.focus_seen()}")
         for _ in range(index):
             self.desktop.key("Right")
         self.desktop.key("Return")

@@ -57,8 +57,9 @@ async function waitFor(kind, timeout) {
         !document.querySelector('dialog[open]');
     const tests = {
         ready: () => !!document.body && document.body.hasAttribute('data-ready'),
-        // Emscripten's own flag: main has run, and with it the window's setup.
-        started: () => !!document.body && document.body.hasAttribute('data-ready') && window.Module?.calledRun === true,
+        // The page's own mark, set once main has run and with it the window's setup; not
+        // Emscripten's Module.calledRun, which is true on 3.1.6 and 1 on 3.1.69.
+        started: () => !!document.body && document.body.hasAttribute('data-ready') && document.body.hasAttribute('data-started'),
         // A new document: the old one was marked before it went.
         reloaded: () => !window.__beforeReload && !!document.body && document.body.hasAttribute('data-ready'),
         idle,

@@ -46,7 +46,7 @@ async function callBeforeLoad(t) {
     const held = new Promise(resolve => { send = resolve; });
     const fallback = setTimeout(send, ROOM);
     const game = await t.open({ delays: { 'proj_potemu.wasm': held }, load: { started: false } });
-    const early = await game.page.evaluate(() => window.Module?.calledRun === true);
+    const early = await game.page.evaluate(() => document.body.hasAttribute('data-started'));
     await game.page.click('#Button3');
     const waiting = await game.state();
     send();

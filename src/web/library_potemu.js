@@ -48,10 +48,12 @@ mergeInto(LibraryManager.library, {
     // A copy for C++ to free, or 0 where there is no memory for one.
     $potemuNewString__deps: ['malloc'],
     $potemuNewString: function (text) {
-        const size = lengthBytesUTF8(text) + 1;
-        const at = _malloc(size);
-        if (at)
-            stringToUTF8(text, at, size);
+        const bytes = new TextEncoder().encode(text);
+        const at = _malloc(bytes.length + 1);
+        if (at) {
+            HEAPU8.set(bytes, at);
+            HEAPU8[at + bytes.length] = 0;
+        }
         return at;
     },
     potemu_fetch__deps: ['$potemuFetched', '$potemuNewString'],

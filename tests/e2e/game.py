@@ -200,20 +200,38 @@ class Game(AccessibleTree, Program):
                 # KWin places the window after it maps: a click before lands elsewhere.
                 wait_for(lambda: desktop.active_window() == self.window.id, ROOM,
                          f"{desktop.wm.name} to activate the window")
+            self.wait_shown(self.window, "the window")
         except BaseException:
             self.remove()
             raise
 
-    def _own_window(self):
+    def _own_window(self, title=TITLE):
         pid_atom = self.desktop.x.intern_atom("_NET_WM_PID")
-        for window in self.desktop.windows_titled(TITLE):
+        for window in self.desktop.windows_titled(title):
             try:
                 pid = window.get_full_property(pid_atom, X.AnyPropertyType)
+                if pid is not None and pid.value[0] == self.process.pid \
+                        and self.desktop.mapped(window):
+                    return window
             except Exception:
                 continue
-            if pid is not None and pid.value[0] == self.process.pid:
-                return window
         return None
+
+    def wait_shown(self, window, what, shown=True):
+        """Waits until the screen shows the window, where a compositor draws it: mutter 48
+        shows a window only once its frames client has drawn the frame, and a click before
+        that goes to mutter's own stage and is lost. A player clicks what the screen shows.
+        With shown=False, until the screen no longer shows it."""
+        if self.desktop.wm.composites and self.desktop.wm.reads_root:
+            wait_for(lambda: self.desktop.shows(window) == shown, ROOM,
+                     f"the screen to {'show' if shown else 'hide'} {what}")
+
+    def box(self, title, timeout=ROOM):
+        found = super().box(title, timeout)
+        window = wait_for(lambda: self._own_window(title), timeout,
+                          f"the X window of the box titled {title!r}")
+        self.wait_shown(window, f"the box titled {title!r}")
+        return found
 
     # --- the window in the accessibility tree ------------------------------------------
 

@@ -106,12 +106,16 @@ def minimize_and_restore(desktop, game):
     wait_for(lambda: desktop.iconic(game.window)
              and "_NET_WM_STATE_HIDDEN" in state_names(desktop, game.window)
              and game.frame() is None, ROOM, "the window to be minimized")
+    # The screen may show it a while yet, and the wait below for it to be shown again would
+    # then end at once.
+    game.wait_shown(game.window, "the minimized window", shown=False)
     desktop.activate(game.window)
     wait_for(lambda: desktop.mapped(game.window)
              and "_NET_WM_STATE_HIDDEN" not in state_names(desktop, game.window)
              and game.frame() is not None
              and game.frame().getState().contains(game.atspi.STATE_ACTIVE), ROOM,
              "the window to be restored and active")
+    game.wait_shown(game.window, "the restored window")
 
 
 def check_maximized(game):

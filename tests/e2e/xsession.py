@@ -49,6 +49,28 @@ class Session(Processes):
                  for at in range(row * stride, row * stride + int(width) * 4, 4)]
                 for row in range(int(height))]
 
+    def shows(self, window):
+        """Whether the screen shows the window's own pixels where the window stands, off
+        the screen's edges left out: a compositor shows a window some time after it maps.
+        A window that isn't mapped isn't shown."""
+        if not self.mapped(window):
+            return False
+        geometry = window.get_geometry()
+        x, y = self.root_position(window)
+        screen = self.x.screen()
+        left, top = max(x, 0), max(y, 0)
+        right = min(x + geometry.width, screen.width_in_pixels)
+        bottom = min(y + geometry.height, screen.height_in_pixels)
+        if right <= left or bottom <= top:
+            return False
+        own = window.get_image(left - x, top - y, right - left, bottom - top, X.ZPixmap,
+                               0xFFFFFFFF).data
+        shown = self.root.get_image(left, top, right - left, bottom - top, X.ZPixmap,
+                                    0xFFFFFFFF).data
+        # Red, green and blue: a window of 32 bits has an alpha that the screen has not.
+        return len(own) == len(shown) and all(own[plane::4] == shown[plane::4]
+                                              for plane in range(3))
+
     def uniform_colour(self, x, y, width, height, hidden=(), window=None):
         """The one colour that fills the rectangle, or None where it holds more than one.
         Pixels under the `hidden` rectangles, such as boxes in front, are left out. With a

@@ -198,8 +198,19 @@ class Session(Processes):
         moved = window.translate_coords(self.root, 0, 0)
         return -moved.x, -moved.y
 
+    def settle_keyboard(self):
+        """A key through XTest before any client that reads keys starts. The server's first key
+        from XTest's keyboard makes that keyboard the core one's source, and tells every client
+        of a new keyboard map: KWin 5's shortcut daemon answers by grabbing its keys anew, and
+        a shortcut that comes meanwhile goes to the focused window instead."""
+        code = self.x.keysym_to_keycode(XK.string_to_keysym("Shift_L"))
+        xtest.fake_input(self.x, X.KeyPress, code)
+        xtest.fake_input(self.x, X.KeyRelease, code)
+        self.x.sync()
+
     def manage(self, wm):
         """Starts a window manager of DESKTOPS on this display."""
+        self.settle_keyboard()
         self.start(list(wm.argv), env=dict(self.env, **dict(wm.env)),
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.wait_managed(wm.name)

@@ -292,6 +292,9 @@ std::string hold(const std::wstring &path)
 
 int main()
 {
+    // The game's places and sizes as they are on the screen: Wine 10, as Windows does, tells a
+    // process that isn't aware of densities another's window in 96-dpi units.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     std::string line;
     while (std::getline(std::cin, line)) {
         if (!line.empty() && line.back() == '\r')

@@ -52,13 +52,19 @@ std::vector<std::uint8_t> takeFetched(int size)
 
 } // namespace
 
+// std::to_string would bring its tables for the one number.
 std::string PictureFile::statusReason(int status)
 {
+    std::array<char, 10> digits{};
+    auto at = digits.end();
+    for (auto rest = static_cast<unsigned>(status); at == digits.end() || rest > 0; rest /= 10)
+        *--at = static_cast<char>('0' + rest % 10);
+    const std::string code(at, digits.end());
     for (const auto &phrase : Phrases) {
         if (phrase.first == status)
-            return std::to_string(status) + " " + phrase.second;
+            return code + " " + phrase.second;
     }
-    return "HTTP status " + std::to_string(status);
+    return "HTTP status " + code;
 }
 
 std::vector<std::uint8_t> PictureFile::read(const std::string &fileName, std::int64_t maxBytes)

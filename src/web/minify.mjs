@@ -68,7 +68,9 @@ async function minifyJs(text) {
     const result = await minify(text, {
         ecma: 2017,
         toplevel: true,
-        compress: { passes: 2 },
+        // Methods rather than function expressions in object literals: nothing here calls a
+        // library function with new.
+        compress: { passes: 2, unsafe_methods: true },
         mangle: { reserved: Shared },
         format: { comments: false },
     });

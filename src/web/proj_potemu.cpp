@@ -16,10 +16,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void potemu_press(int control, int repeated)
         Form12->press(static_cast<Control>(control), repeated != 0);
 }
 
-// The runtime stays after main returns, and with it the window.
+// The runtime stays after main returns, and with it the window: nothing ever destroys it, so
+// that the engine carries no destructor for it.
 int main()
 {
-    static TForm12 form;
-    Form12 = &form;
+    Form12 = new TForm12;
     return 0;
 }

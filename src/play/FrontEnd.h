@@ -14,21 +14,24 @@ enum class BoxKind { Notice, Information, Error };
 // A front end makes the window (the layout is FormLayout's, the texts FormTexts', the menu's
 // captions MenuCaption's) and owns a MiddleEnd: it calls MiddleEnd::FormCreate once the
 // controls exist, then MiddleEnd::press for every click, Enter on a focused button and menu
-// choice, and decides nothing else. Names passed through from the window operations keep
-// theirs; the front end's own are camelCase.
+// choice, and decides nothing else. A window made blank (no line, no captions, no button
+// shown, no picture) is given the start state through the calls below; one made with the
+// start state already, as the web's page is, calls FormCreateAtStart instead. Names passed
+// through from the window operations keep theirs; the front end's own are camelCase.
 //
-// Texts are UTF-8. Calls come on the thread that called press or FormCreate, from inside
-// them. A call that throws ends the running handler (see WindowOperations); nothing thrown
-// leaves press. Only the three that wait (RepaintPicture, Pause, showBox) and the picture's
-// read may let input in; whatever input comes then must not run a handler of its own but
-// wait in the platform's queue or go to press, which holds it.
+// Texts are UTF-8, and a line break in them is "\n"; a front end may convert it. The middle
+// end keeps the window's state and calls only to change it: no unchanged text, caption,
+// button or description is handed down twice. Calls come on the thread that called press or
+// FormCreate, from inside them. A call that throws ends the running handler (see
+// WindowOperations); nothing thrown leaves press. Only the three that wait (RepaintPicture,
+// Pause, showBox) and the picture's read may let input in; whatever input comes then must not
+// run a handler of its own but wait in the platform's queue or go to press, which holds it.
 class FrontEnd : public PictureReader {
 public:
     // Returns at once. meslabel gets `text` and is sized to it; the window shows it at its
-    // next repaint, not before (a touch's line comes after its shake). An unchanged text is
-    // neither written nor announced again.
+    // next repaint, not before (a touch's line comes after its shake).
     virtual void ShowLine(const std::string &text) = 0;
-    // Returns at once; the button's caption, shown or hidden. An unchanged one stays as it is.
+    // Returns at once; the button's caption, shown or hidden.
     virtual void SetButtonCaption(Button button, const std::string &text) = 0;
     // Returns at once: the button shows, enabled, and keeps its place in the tab order.
     virtual void ShowButton(Button button) = 0;
@@ -52,13 +55,15 @@ public:
 
     // Returns at once: the picture is the shown one from the next repaint on, at its natural
     // size from Image1's top-left corner, cut at the area's edges, white where it doesn't
-    // reach, and `description` its words for screen readers. A window that can't take it
-    // throws PictureError with the reason alone and keeps the old picture and words.
-    virtual void showPicture(Picture picture, const std::string &description) = 0;
+    // reach. A window that can't take it throws PictureError with the reason alone and keeps
+    // the old picture.
+    virtual void showPicture(Picture picture) = 0;
+    // Returns at once: the picture area's words for screen readers. Called after the
+    // showPicture it belongs to, and only when the words change.
+    virtual void describePicture(const std::string &description) = 0;
     // A modal box of that kind: no icon for a notice, the platform's information or error
     // icon for the others, one button (FormTexts::Ok), and Enter, Escape and the close box
-    // close it too. A carriage return, alone or before a line feed, breaks the line as a line
-    // feed does. Blocks in a modal loop, or suspends, until the player has closed it;
+    // close it too. Blocks in a modal loop, or suspends, until the player has closed it;
     // meanwhile the window takes no clicks or keys of its own. Throws when no box can be
     // shown; nothing is left open.
     virtual void showBox(BoxKind kind, const std::string &title, const std::string &text) = 0;

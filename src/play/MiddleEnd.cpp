@@ -20,7 +20,27 @@ static_assert(static_cast<int>(Control::N1) > static_cast<int>(Button::Button3) 
 
 } // namespace
 
-void MiddleEnd::FormCreate() { m_random.seed(m_frontEnd.clockValue()); }
+FormState::~FormState() = default;
+
+void MiddleEnd::FormCreate()
+{
+    m_random.seed(m_frontEnd.clockValue());
+    ShowLine(Start.line);
+    for (const Button button : {Button::Button1, Button::Button2, Button::Button3}) {
+        SetButtonCaption(button, Start.captions[index(button)]);
+        if (Start.shown[index(button)])
+            ShowButton(button);
+    }
+}
+
+void MiddleEnd::FormCreateAtStart()
+{
+    m_random.seed(m_frontEnd.clockValue());
+    m_form.line = Start.line;
+    for (std::size_t at = 0; at < Start.captions.size(); ++at)
+        m_form.captions[at] = Start.captions[at];
+    m_form.shown = Start.shown;
+}
 
 void MiddleEnd::press(Control control, bool repeated) noexcept
 {
@@ -50,7 +70,7 @@ void MiddleEnd::press(Control control, bool repeated) noexcept
 bool MiddleEnd::isShown(Control control) const
 {
     const auto at = static_cast<std::size_t>(control);
-    return at >= m_shown.size() || m_shown[at];
+    return at >= m_form.shown.size() || m_form.shown[at];
 }
 
 void MiddleEnd::run(Control control)
@@ -87,30 +107,54 @@ void MiddleEnd::runGuarded(Control control) noexcept
     }
 }
 
-void MiddleEnd::ShowLine(const std::string &text) { m_frontEnd.ShowLine(text); }
+// Each change is noted once the front end has made it: a call that failed is made again.
+void MiddleEnd::ShowLine(const std::string &text)
+{
+    if (text == m_form.line)
+        return;
+    m_frontEnd.ShowLine(text);
+    m_form.line = text;
+}
 
 void MiddleEnd::SetButtonCaption(Button button, const std::string &text)
 {
+    if (text == m_form.captions[index(button)])
+        return;
     m_frontEnd.SetButtonCaption(button, text);
+    m_form.captions[index(button)] = text;
 }
 
 void MiddleEnd::ShowButton(Button button)
 {
+    if (m_form.shown[index(button)])
+        return;
     m_frontEnd.ShowButton(button);
-    m_shown[index(button)] = true;
+    m_form.shown[index(button)] = true;
 }
 
+// Marked hidden first: a press waiting for it must not run, even if hiding fails.
 void MiddleEnd::HideButton(Button button)
 {
-    m_shown[index(button)] = false;
+    if (!m_form.shown[index(button)])
+        return;
+    m_form.shown[index(button)] = false;
     m_frontEnd.HideButton(button);
 }
 
 void MiddleEnd::LoadPicture(const std::string &fileName)
 {
     loadPicture(m_frontEnd, fileName, [&](Picture picture) {
-        m_frontEnd.showPicture(std::move(picture), pictureDescription(fileName));
+        m_frontEnd.showPicture(std::move(picture));
+        describePicture(pictureDescription(fileName));
     });
+}
+
+void MiddleEnd::describePicture(std::string description)
+{
+    if (description == m_form.description)
+        return;
+    m_frontEnd.describePicture(description);
+    m_form.description = std::move(description);
 }
 
 void MiddleEnd::MovePicture(int left) { m_frontEnd.MovePicture(left); }

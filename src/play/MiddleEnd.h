@@ -1,12 +1,13 @@
 // Between the story and a front end, once for every platform: which input runs when, the
-// error guard, the random source, the credits and the steps of loading a picture.
+// error guard, the random source, the window's state, the credits and the steps of loading a
+// picture.
 #pragma once
 
+#include "FormState.h"
 #include "FrontEnd.h"
 #include "Play.h"
 #include "RandomSource.h"
 
-#include <array>
 #include <vector>
 
 // The input a front end hands in: the three buttons, in Button's order, then the menu's two
@@ -19,9 +20,12 @@ public:
     MiddleEnd(const MiddleEnd &) = delete;
     MiddleEnd &operator=(const MiddleEnd &) = delete;
 
-    // Once, when the window has been created: seeds the random source from the front end's
-    // clock.
+    // Once, when the window's controls exist: seeds the random source from the front end's
+    // clock and applies the start state (FormStart) through the front end.
     void FormCreate();
+    // FormCreate for a window made with the start state already, as the web's page is: it
+    // seeds the source and calls the front end for nothing.
+    void FormCreateAtStart();
 
     // A click, a key or a menu choice. One handler runs at a time: a press that comes while
     // one runs (in a pause, a frame wait or a box) waits for it, in order. A waiting press on
@@ -40,6 +44,7 @@ private:
     void run(Control control);
     void runGuarded(Control control) noexcept;
     bool isShown(Control control) const;
+    void describePicture(std::string description);
 
     void ShowLine(const std::string &text) override;
     void SetButtonCaption(Button button, const std::string &text) override;
@@ -62,6 +67,6 @@ private:
     std::vector<Control> m_waiting;
     bool m_running = false;
     bool m_closed = false;
-    // Button3 alone at the start.
-    std::array<bool, 3> m_shown{false, false, true};
+    // What the window shows.
+    FormState m_form;
 };

@@ -16,14 +16,6 @@
 
 namespace {
 
-// Qt draws a lone carriage return as a space.
-QString withLineBreaks(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
 QStyle::StandardPixmap iconFor(BoxKind kind)
 {
     return kind == BoxKind::Error ? QStyle::SP_MessageBoxCritical
@@ -58,7 +50,7 @@ void showMessageBox(QWidget *window, BoxKind kind, const QString &title, const Q
     auto *label = new QLabel(&box);
     label->setObjectName(QStringLiteral("text"));
     label->setTextFormat(Qt::PlainText);
-    label->setText(withLineBreaks(text));
+    label->setText(text);
     label->setWordWrap(true);
     // Wide enough for the longest line, but never wider than half the screen.
     const int longest = label->fontMetrics().size(0, label->text()).width();

@@ -81,16 +81,10 @@ TForm12::TForm12(QWidget *parent) : QMainWindow(parent)
     bold.setBold(true);
     meslabel->setFont(bold);
     meslabel->move(FormLayout::LabelLeft, FormLayout::LabelTop);
-    ShowLine(FormTexts::StartLine);
 
     Button1 = addButton("Button1", qt(FormLayout::Button1));
     Button2 = addButton("Button2", qt(FormLayout::Button2));
     Button3 = addButton("Button3", qt(FormLayout::Button3));
-    Button3->setText(QString::fromUtf8(FormTexts::Button3Caption));
-    for (QPushButton *hidden : {Button1, Button2}) {
-        hidden->setEnabled(false);
-        hidden->setVisible(false);
-    }
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);
 
@@ -112,6 +106,9 @@ QPushButton *TForm12::addButton(const char *name, const QRect &geometry)
     pushButton->setObjectName(QLatin1String(name));
     pushButton->setGeometry(geometry);
     pushButton->installEventFilter(this);
+    // Hidden until FormCreate gives the window its start state.
+    pushButton->setEnabled(false);
+    pushButton->setVisible(false);
     return pushButton;
 }
 
@@ -134,19 +131,13 @@ QPushButton *TForm12::button(Button which) const
 
 void TForm12::ShowLine(const std::string &text)
 {
-    const QString line = qt(text);
-    if (meslabel->text() == line)
-        return;
-    meslabel->setText(line);
+    meslabel->setText(qt(text));
     meslabel->resize(meslabel->sizeHint());
 }
 
 void TForm12::SetButtonCaption(Button which, const std::string &text)
 {
-    QPushButton *target = button(which);
-    const QString caption = qt(text);
-    if (target->text() != caption)
-        target->setText(caption);
+    button(which)->setText(qt(text));
 }
 
 void TForm12::ShowButton(Button which)
@@ -166,9 +157,13 @@ void TForm12::HideButton(Button which)
     target->setVisible(false);
 }
 
-void TForm12::showPicture(Picture picture, const std::string &description)
+void TForm12::showPicture(Picture picture)
 {
     Image1->setPicture(PictureFile::toImage(std::move(picture)));
+}
+
+void TForm12::describePicture(const std::string &description)
+{
     Image1->setAccessibleDescription(qt(description));
 }
 

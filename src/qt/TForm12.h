@@ -29,7 +29,8 @@ public:
     void RepaintPicture() override;
     void CloseWindow() override;
     void Pause(int milliseconds) override;
-    void showPicture(Picture picture, const std::string &description) override;
+    void showPicture(Picture picture) override;
+    void describePicture(const std::string &description) override;
     void showBox(BoxKind kind, const std::string &title, const std::string &text) override;
     std::string applicationTitle() override;
     std::uint32_t clockValue() override;

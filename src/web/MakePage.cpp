@@ -7,6 +7,7 @@
 //   make_page --codes|--codes-first SCRIPT OUTPUT
 #include "Dom.h"
 #include "FormLayout.h"
+#include "FormState.h"
 #include "FormTexts.h"
 #include "MiddleEnd.h"
 #include "PageTemplate.h"
@@ -232,10 +233,10 @@ int main(int argc, char **argv)
     const std::string output = argv[2];
     const bool json = output.ends_with(".webmanifest");
     const auto escaped = json ? PageTemplate::escapedForJson : PageTemplate::escapedForHtml;
-    const std::vector<std::pair<std::string, std::string>> values = {
+    // The page shows the start state before the engine has come.
+    std::vector<std::pair<std::string, std::string>> values = {
         {"TITLE", escaped(FormTexts::Title)},
-        {"START_LINE", escaped(FormTexts::StartLine)},
-        {"BUTTON3_CAPTION", escaped(FormTexts::Button3Caption)},
+        {"START_LINE", escaped(Start.line)},
         {"N1_CAPTION", escaped(FormTexts::N1Caption)},
         {"N2_CAPTION", escaped(FormTexts::N2Caption)},
         {"CLIENT", "width:" + px(ClientWidth) + ";height:" + px(ClientHeight)},
@@ -250,6 +251,11 @@ int main(int argc, char **argv)
         {"BOOTSTRAP", bootstrap},
         {"BOOTSTRAP_HASH", policyHash(bootstrap)},
     };
+    for (std::size_t at = 0; at < Start.captions.size(); ++at) {
+        const std::string button = "BUTTON" + std::to_string(at + 1);
+        values.emplace_back(button + "_CAPTION", escaped(Start.captions[at]));
+        values.emplace_back(button + "_HIDDEN", Start.shown[at] ? "" : " hidden disabled");
+    }
 
     std::string page;
     try {

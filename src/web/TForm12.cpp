@@ -45,10 +45,6 @@ TForm12::TForm12()
     const bool accessKeys = potemu_wants_access_keys() != 0;
     potemu_set_menu_item("N1", FormTexts::N1Caption, accessKeys ? FormTexts::N1AccessKey : 0);
     potemu_set_menu_item("N2", FormTexts::N2Caption, accessKeys ? FormTexts::N2AccessKey : 0);
-    // The page starts with these already; nothing is written twice.
-    m_line = FormTexts::StartLine;
-    m_captions[index(Button::Button3)] = FormTexts::Button3Caption;
-    m_shown[index(Button::Button3)] = true;
     FormCreate("Form12");
 }
 
@@ -70,7 +66,8 @@ void TForm12::press(Control control, bool repeated)
     }
 }
 
-void TForm12::FormCreate(const char *) { m_middleEnd.FormCreate(); }
+// The page was written with the start state.
+void TForm12::FormCreate(const char *) { m_middleEnd.FormCreateAtStart(); }
 
 void TForm12::N1Click(const char *) { m_middleEnd.press(Control::N1); }
 
@@ -82,39 +79,17 @@ void TForm12::Button2Click(const char *) { m_middleEnd.press(Control::Button2); 
 
 void TForm12::Button3Click(const char *) { m_middleEnd.press(Control::Button3); }
 
-void TForm12::ShowLine(const std::string &text)
-{
-    if (m_line == text)
-        return;
-    m_line = text;
-    potemu_set_text("meslabel", text.c_str());
-}
+void TForm12::ShowLine(const std::string &text) { potemu_set_text("meslabel", text.c_str()); }
 
 void TForm12::SetButtonCaption(Button button, const std::string &text)
 {
-    std::string &caption = m_captions[index(button)];
-    if (caption == text)
-        return;
-    caption = text;
     potemu_set_text(ButtonIds[index(button)], text.c_str());
 }
 
-void TForm12::ShowButton(Button button)
-{
-    if (m_shown[index(button)])
-        return;
-    m_shown[index(button)] = true;
-    potemu_show_button(ButtonIds[index(button)], 1);
-}
+void TForm12::ShowButton(Button button) { potemu_show_button(ButtonIds[index(button)], 1); }
 
 // The page parks the focus on the client area when the focused button goes.
-void TForm12::HideButton(Button button)
-{
-    if (!m_shown[index(button)])
-        return;
-    m_shown[index(button)] = false;
-    potemu_show_button(ButtonIds[index(button)], 0);
-}
+void TForm12::HideButton(Button button) { potemu_show_button(ButtonIds[index(button)], 0); }
 
 void TForm12::MovePicture(int left) { potemu_move_picture(left); }
 
@@ -125,12 +100,16 @@ void TForm12::CloseWindow() { potemu_close_window(); }
 // The page's presses wait in its own queue meanwhile; the browser may still paint.
 void TForm12::Pause(int milliseconds) { emscripten_sleep(static_cast<unsigned>(milliseconds)); }
 
-void TForm12::showPicture(Picture picture, const std::string &description)
+void TForm12::showPicture(Picture picture)
 {
     int width = 0;
     int height = 0;
     const std::vector<std::uint8_t> rgba = visiblePart(picture, width, height);
     potemu_show_picture(rgba.data(), width, height);
+}
+
+void TForm12::describePicture(const std::string &description)
+{
     potemu_describe_picture(description.c_str());
 }
 

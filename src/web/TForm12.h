@@ -5,7 +5,6 @@
 #include "FrontEnd.h"
 #include "MiddleEnd.h"
 
-#include <array>
 #include <string>
 
 class TForm12 : public FrontEnd {
@@ -25,7 +24,8 @@ public:
     void RepaintPicture() override;
     void CloseWindow() override;
     void Pause(int milliseconds) override;
-    void showPicture(Picture picture, const std::string &description) override;
+    void showPicture(Picture picture) override;
+    void describePicture(const std::string &description) override;
     void showBox(BoxKind kind, const std::string &title, const std::string &text) override;
     std::string applicationTitle() override;
     std::uint32_t clockValue() override;
@@ -40,11 +40,6 @@ private:
     void Button1Click(const char *Sender);
     void Button2Click(const char *Sender);
     void Button3Click(const char *Sender);
-
-    // What the page shows, so that a text it already has isn't written (and announced) again.
-    std::string m_line;
-    std::array<std::string, 3> m_captions;
-    std::array<bool, 3> m_shown{};
 
     MiddleEnd m_middleEnd{*this};
 };

@@ -151,10 +151,7 @@ const Potemu = (() => {
     }
 
     function setText(id, text) {
-        const element = $(id);
-        // An unchanged text isn't written, so a screen reader doesn't announce it again.
-        if (element.textContent !== text)
-            element.textContent = text;
+        $(id).textContent = text;
     }
 
     function showButton(id, shown) {
@@ -271,8 +268,7 @@ const Potemu = (() => {
             if (kind === BoxKind.Error)
                 box.setAttribute('role', 'alertdialog');
             box.querySelector('.box-title').textContent = title;
-            // A lone carriage return is a line break too.
-            box.querySelector('.box-text').textContent = text.replace(/\r\n?/g, '\n');
+            box.querySelector('.box-text').textContent = text;
             const ok = box.querySelector('.box-ok');
             ok.addEventListener('click', () => box.close());
             box.querySelector('.box-close').addEventListener('click', () => box.close());

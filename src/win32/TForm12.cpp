@@ -208,14 +208,12 @@ bool TForm12::createControls()
         addChild(m_window, L"BUTTON", L"", WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, Button1Id);
     Button2 =
         addChild(m_window, L"BUTTON", L"", WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, Button2Id);
-    Button3 = addChild(m_window, L"BUTTON", widen(FormTexts::Button3Caption).c_str(),
-                       WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, Button3Id);
+    Button3 =
+        addChild(m_window, L"BUTTON", L"", WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, Button3Id);
     if (!Image1 || !meslabel || !Button1 || !Button2 || !Button3) {
         m_controlsError = GetLastError();
         return false;
     }
-    m_line = widen(FormTexts::StartLine);
-    SetWindowTextW(meslabel, m_line.c_str());
     applyLayout();
     return true;
 }
@@ -280,7 +278,8 @@ void TForm12::sizeLabel()
         WindowDC dc(meslabel);
         Selection selected(dc.get(),
                            reinterpret_cast<HGDIOBJ>(SendMessageW(meslabel, WM_GETFONT, 0, 0)));
-        DrawTextW(dc.get(), m_line.c_str(), static_cast<int>(m_line.size()), &extent,
+        const std::wstring line = windowText(meslabel);
+        DrawTextW(dc.get(), line.c_str(), static_cast<int>(line.size()), &extent,
                   DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
         GetTextMetricsW(dc.get(), &metrics);
     }
@@ -444,12 +443,8 @@ HWND TForm12::button(Button which) const
 
 void TForm12::ShowLine(const std::string &text)
 {
-    std::wstring line = widen(text);
-    if (line == m_line)
-        return;
     const RECT before = childRect(m_window, meslabel);
-    m_line = std::move(line);
-    setTextUnpainted(meslabel, m_line);
+    setTextUnpainted(meslabel, widen(text));
     sizeLabel();
     // Where a longer line stood before, the window's white shows again.
     RedrawWindow(m_window, &before, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN);
@@ -457,10 +452,7 @@ void TForm12::ShowLine(const std::string &text)
 
 void TForm12::SetButtonCaption(Button which, const std::string &text)
 {
-    HWND target = button(which);
-    const std::wstring caption = widen(text);
-    if (windowText(target) != caption)
-        SetWindowTextW(target, caption.c_str());
+    SetWindowTextW(button(which), widen(text).c_str());
 }
 
 void TForm12::ShowButton(Button which)
@@ -482,17 +474,16 @@ void TForm12::HideButton(Button which)
     ShowWindow(target, SW_HIDE);
 }
 
-void TForm12::showPicture(Picture picture, const std::string &description)
+void TForm12::showPicture(Picture picture)
 {
-    // Both are made before either is replaced, so that a failure keeps the old picture with
-    // its old words.
-    LoadedPicture loaded = PictureFile::toBitmap(picture);
-    const std::wstring words = widen(description);
-    m_picture = std::move(loaded);
-    if (windowText(Image1) != words)
-        setTextUnpainted(Image1, words);
-    else
-        InvalidateRect(Image1, nullptr, FALSE);
+    m_picture = PictureFile::toBitmap(picture);
+    InvalidateRect(Image1, nullptr, FALSE);
+}
+
+// The picture area's text is its words for screen readers; it draws no text.
+void TForm12::describePicture(const std::string &description)
+{
+    setTextUnpainted(Image1, widen(description));
 }
 
 void TForm12::MovePicture(int left)

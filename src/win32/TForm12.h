@@ -40,7 +40,8 @@ public:
     void RepaintPicture() override;
     void CloseWindow() override;
     void Pause(int milliseconds) override;
-    void showPicture(Picture picture, const std::string &description) override;
+    void showPicture(Picture picture) override;
+    void describePicture(const std::string &description) override;
     void showBox(BoxKind kind, const std::string &title, const std::string &text) override;
     std::string applicationTitle() override;
     std::uint32_t clockValue() override;
@@ -83,7 +84,6 @@ private:
     UINT m_dpi = 96;
     Font m_font;
     Font m_boldFont;
-    std::wstring m_line;
     LoadedPicture m_picture;
     int m_pictureLeft = 32;    // unscaled, as MovePicture gets it
     GdiObject<HRGN> m_vacated; // where the picture was, not yet painted white

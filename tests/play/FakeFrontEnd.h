@@ -38,10 +38,14 @@ public:
     void CloseWindow() override { record("CloseWindow"); }
     void Pause(int milliseconds) override { record("Pause " + std::to_string(milliseconds)); }
 
-    void showPicture(Picture picture, const std::string &description) override
+    void showPicture(Picture picture) override
     {
         record("ShowPicture " + std::to_string(picture.width) + "x" +
-               std::to_string(picture.height) + " " + description);
+               std::to_string(picture.height));
+    }
+    void describePicture(const std::string &description) override
+    {
+        record("DescribePicture " + description);
     }
     void showBox(BoxKind kind, const std::string &title, const std::string &text) override
     {

@@ -21,10 +21,12 @@ struct Game {
     FakeFrontEnd window;
     MiddleEnd middleEnd{window};
 
+    // The transcript starts once the window shows the start state.
     explicit Game(std::uint32_t clock = 1)
     {
         window.clock = clock;
         middleEnd.FormCreate();
+        window.transcript.clear();
     }
     Play &play() { return middleEnd.play(); }
     void press(Control control) { middleEnd.press(control); }
@@ -206,7 +208,7 @@ TEST_CASE("once the window is closed, nothing that waits runs")
         };
         game.press(Control::N2);
         CHECK(game.take() ==
-              Transcript{"Box Information 情報: 制作・著作　ぽてむ工房\r\r絵とお話　花山こむぎ",
+              Transcript{"Box Information 情報: 制作・著作　ぽてむ工房\n\n絵とお話　花山こむぎ",
                          "CloseWindow"});
         game.press(Control::N2);
         CHECK(game.take().empty());
@@ -306,7 +308,7 @@ TEST_CASE("the credits show the same box in every state and change nothing")
         game.play().SimmerCount = 5;
         game.press(Control::N2);
         CHECK(game.take() ==
-              Transcript{"Box Information 情報: 制作・著作　ぽてむ工房\r\r絵とお話　花山こむぎ"});
+              Transcript{"Box Information 情報: 制作・著作　ぽてむ工房\n\n絵とお話　花山こむぎ"});
         CHECK(game.play().PlayState == state);
         CHECK(game.play().TalkCount == 3);
         CHECK(game.play().TouchCount == 4);
@@ -323,7 +325,9 @@ TEST_CASE("a picture is read under the size cap, decoded and shown with its desc
         std::find(transcript.begin(), transcript.end(), "Read files/potemu01.bmp 33554432");
     REQUIRE(read != transcript.end());
     REQUIRE(read + 1 != transcript.end());
-    CHECK(*(read + 1) == "ShowPicture 2x1 にっこり手をふる");
+    CHECK(*(read + 1) == "ShowPicture 2x1");
+    REQUIRE(read + 2 != transcript.end());
+    CHECK(*(read + 2) == "DescribePicture にっこり手をふる");
 }
 
 TEST_CASE("the front end's clock seeds the draws, once")
@@ -338,6 +342,81 @@ TEST_CASE("the front end's clock seeds the draws, once")
     CHECK(talks(1) == talks(1));
     CHECK(talks(1) != talks(2));
     CHECK(talks(0x12345678) != talks(0x12345679));
+}
+
+TEST_CASE("the front end hears of the window's state only when it changes")
+{
+    const auto texts = testdata::texts(TEST_DATA_DIR "/texts.tsv");
+    SUBCASE("a blank window gets the start state, and one that shows it already nothing")
+    {
+        FakeFrontEnd blank;
+        MiddleEnd fromBlank(blank);
+        fromBlank.FormCreate();
+        CHECK(blank.transcript ==
+              Transcript{"ShowLine " + texts.at("start_line")[0],
+                         "SetButtonCaption Button3 " + texts.at("call_caption")[0],
+                         "ShowButton Button3"});
+
+        FakeFrontEnd started;
+        MiddleEnd fromStart(started);
+        fromStart.FormCreateAtStart();
+        CHECK(started.transcript.empty());
+        // Either way only the call button takes a press.
+        for (MiddleEnd *middleEnd : {&fromBlank, &fromStart}) {
+            middleEnd->press(Control::Button1);
+            CHECK(middleEnd->play().TalkCount == 0);
+            middleEnd->press(Control::Button3);
+            CHECK(middleEnd->play().PlayState == psMeeting);
+        }
+    }
+    SUBCASE("an unchanged line, caption, button or description causes no call")
+    {
+        Game game;
+        game.press(Control::Button3);
+        game.take();
+        // Each touch shows the same picture, so its words are told the first time only.
+        auto count = [](const Transcript &transcript, const std::string &start) {
+            return std::count_if(
+                transcript.begin(), transcript.end(),
+                [&](const std::string &line) { return line.rfind(start, 0) == 0; });
+        };
+        game.press(Control::Button2);
+        const Transcript first = game.take();
+        CHECK(count(first, "ShowPicture ") == 1);
+        CHECK(count(first, "DescribePicture ") == 1);
+        game.press(Control::Button2);
+        const Transcript second = game.take();
+        CHECK(count(second, "ShowPicture ") == 1);
+        CHECK(count(second, "DescribePicture ") == 0);
+
+        game.play().PlayState = psBoiling;
+        game.press(Control::Button2);
+        CHECK(game.take() == Transcript{"ShowLine " + texts.at("stirring_line")[0]});
+        game.press(Control::Button2);
+        CHECK(game.take().empty());
+
+        // Farewell twice over: the caption is set and the buttons hidden only the first time.
+        game.play().PlayState = psMeeting;
+        game.press(Control::N1);
+        CHECK(game.take() == Transcript{"ShowLine " + texts.at("bye")[0],
+                                        "SetButtonCaption Button3 " + texts.at("bye")[0],
+                                        "HideButton Button1", "HideButton Button2",
+                                        "ShowButton Button3"});
+        game.play().PlayState = psAlarm;
+        game.press(Control::N1);
+        CHECK(game.take().empty());
+    }
+}
+
+TEST_CASE("line breaks reach the front end as \"\\n\"")
+{
+    const auto texts = testdata::texts(TEST_DATA_DIR "/texts.tsv");
+    Game game;
+    game.press(Control::N2);
+    std::string credits = texts.at("credits")[0];
+    std::replace(credits.begin(), credits.end(), '\r', '\n');
+    CHECK(game.take() ==
+          Transcript{"Box Information " + texts.at("credits_title")[0] + ": " + credits});
 }
 
 TEST_CASE("the menu's captions take their access keys in parentheses where wanted")

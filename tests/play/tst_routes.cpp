@@ -3,7 +3,6 @@
 // its handler until the route's ok closes it, as a modal box does, and the presses of NxK
 // after the first arrive while the first one's handler still runs.
 #include "FakeFrontEnd.h"
-#include "FormTexts.h"
 #include "MiddleEnd.h"
 #include "TestData.h"
 
@@ -128,13 +127,24 @@ struct Box {
     std::string title, text;
 };
 
-// The window as a player would see it, kept from what the middle end asks of it. A box
-// stays open, and its handler waits, for as long as `whileBoxOpen` runs.
+// The table writes the credits' breaks as carriage returns; the seam hands them down as "\n".
+std::string withLineFeeds(std::string text)
+{
+    for (char &c : text) {
+        if (c == '\r')
+            c = '\n';
+    }
+    return text;
+}
+
+// The window as a player would see it, kept from what the middle end asks of it: made
+// blank, so that FormCreate gives it the start state. A box stays open, and its handler
+// waits, for as long as `whileBoxOpen` runs.
 class RouteWindow : public FakeFrontEnd {
 public:
-    std::string line = FormTexts::StartLine;
-    std::array<std::string, 3> captions{"", "", FormTexts::Button3Caption};
-    std::array<bool, 3> shown{false, false, true};
+    std::string line;
+    std::array<std::string, 3> captions;
+    std::array<bool, 3> shown{};
     int picture = 0; // none
     std::optional<Box> box;
     bool closed = false;
@@ -191,9 +201,9 @@ public:
         }
         throw PictureError("no test picture has that name");
     }
-    void showPicture(Picture shownPicture, const std::string &description) override
+    void showPicture(Picture shownPicture) override
     {
-        FakeFrontEnd::showPicture(shownPicture, description);
+        FakeFrontEnd::showPicture(shownPicture);
         picture = -1;
         for (const auto &[number, rgb] : tables().colours) {
             if (!shownPicture.isEmpty() && shownPicture.pixel(0, 0) == rgb.argb())
@@ -387,7 +397,7 @@ private:
         } else if (m_row.box == "credits") {
             if (!box || box->kind != BoxKind::Information ||
                 box->title != data.text("credits_title").at(0) ||
-                box->text != data.text("credits").at(0))
+                box->text != withLineFeeds(data.text("credits").at(0)))
                 fault(said + ", not the credits");
         } else if (m_row.box.rfind("notice:", 0) == 0) {
             if (!box || box->kind != BoxKind::Notice || box->title != title ||

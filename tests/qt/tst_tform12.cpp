@@ -122,7 +122,7 @@ private:
     void load(const std::string &fileName)
     {
         loadPicture(*m_form, fileName,
-                    [&](Picture picture) { m_form->showPicture(std::move(picture), {}); });
+                    [&](Picture picture) { m_form->showPicture(std::move(picture)); });
     }
     QAction *action(const char *name) const { return find<QAction>(name); }
     void activate(QWidget *window);
@@ -291,7 +291,7 @@ void TForm12Test::boxesCloseOnEveryKey()
     QVERIFY(notice.okHasFocus);
 
     const BoxSeen information =
-        answerBox([&] { m_form->showBox(BoxKind::Information, "情報", "a\rb"); }, Qt::Key(key));
+        answerBox([&] { m_form->showBox(BoxKind::Information, "情報", "a\nb"); }, Qt::Key(key));
     QCOMPARE(information.title, QStringLiteral("情報"));
     QVERIFY(information.hasIcon);
     QCOMPARE(information.text, QStringLiteral("a\nb"));

@@ -1,8 +1,8 @@
-// The first character is a code point, however many bytes it takes. Plain loops: the web
-// carries every byte of this.
+// The first character is a code point, however many bytes it takes. Plain loops, and no text
+// made where a platform can do without one: the web carries every byte of this.
 #include "ApplicationTitleRule.h"
 
-std::string applicationTitleFor(std::string_view programPath, LowerCase lowerCase)
+TitleRule applicationTitleRule(std::string_view programPath) noexcept
 {
     std::size_t start = programPath.size();
     while (start > 0 && programPath[start - 1] != '/' && programPath[start - 1] != '\\')
@@ -13,8 +13,14 @@ std::string applicationTitleFor(std::string_view programPath, LowerCase lowerCas
     std::size_t first = start < end ? start + 1 : end;
     while (first < end && (static_cast<unsigned char>(programPath[first]) & 0xc0) == 0x80)
         ++first;
-    std::string title(programPath.substr(start, first - start));
-    if (first < end)
-        lowerCase(programPath.substr(first, end - first), title);
+    return {programPath.substr(start, end - start), first - start};
+}
+
+std::string applicationTitleFor(std::string_view programPath, LowerCase lowerCase)
+{
+    const TitleRule rule = applicationTitleRule(programPath);
+    std::string title(rule.name.substr(0, rule.kept));
+    if (rule.kept < rule.name.size())
+        lowerCase(rule.name.substr(rule.kept), title);
     return title;
 }

@@ -2,6 +2,7 @@
 // follows the program file's.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,14 @@
 // it: the rule needs more than ASCII.
 using LowerCase = void (*)(std::string_view text, std::string &into);
 
-// The file's name without its folder ("/" or "\") and without everything from its first "."
-// on, with every character after the first in lower case: "C:/Games/PROJ_Potemu.EXE" gives
-// "Proj_potemu". Texts are UTF-8.
+// Where the title lies in a program's path: `name` is the file's name without its folder ("/"
+// or "\") and without everything from its first "." on. Its first `kept` bytes, the first
+// character however many bytes it takes, stay as they are; the rest goes to lower case.
+struct TitleRule {
+    std::string_view name;
+    std::size_t kept;
+};
+TitleRule applicationTitleRule(std::string_view programPath) noexcept;
+
+// The title itself: "C:/Games/PROJ_Potemu.EXE" gives "Proj_potemu". Texts are UTF-8.
 std::string applicationTitleFor(std::string_view programPath, LowerCase lowerCase);

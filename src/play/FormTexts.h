@@ -20,4 +20,14 @@ constexpr const char *UnknownError = "An unknown error occurred.";
 // Every box's one button.
 constexpr const char *Ok = "OK";
 
+// The page's own: its box's close button and icons, and what stands for the program's end.
+constexpr const char *CloseBox = "閉じる";
+constexpr const char *ErrorIcon = "エラー";
+constexpr const char *InformationIcon = "情報";
+constexpr const char *Closed = "おしまい";
+constexpr const char *Restart = "はじめから";
+// The engine broke off while playing, or never came.
+constexpr const char *Stopped = "止まってしまいました";
+constexpr const char *NotLoaded = "読み込めませんでした";
+
 } // namespace FormTexts

@@ -1,15 +1,37 @@
-// The script's file name stands for the program file's; the page applies the rule with the
-// browser's own lower-casing.
+// The shared rule, with the browser's lower-casing; the engine script's file stands for the
+// program file. With no memory for a text, a box goes without a title rather than without
+// its text.
 #include "ApplicationTitle.h"
 
+#include "ApplicationTitleRule.h"
 #include "Dom.h"
 
 #include <cstdlib>
-#include <memory>
 
+namespace {
+
+std::string taken(char *text)
+{
+    std::string kept = text != nullptr ? text : "";
+    std::free(text);
+    return kept;
+}
+
+} // namespace
+
+// The page lower-cases the name past its kept bytes, so that no text is made here for it.
+std::string applicationTitleFor(std::string_view programPath)
+{
+    const TitleRule rule = applicationTitleRule(programPath);
+    return taken(potemu_lower_case_after(rule.name.data(), static_cast<int>(rule.name.size()),
+                                         static_cast<int>(rule.kept)));
+}
+
+// The path is read where the page holds it: no copy of it is made.
 std::string applicationTitle()
 {
-    const std::unique_ptr<char, decltype(&std::free)> title(potemu_application_title(), &std::free);
-    // With no memory for it, a box goes without a title rather than without its text.
-    return title ? title.get() : std::string();
+    char *path = potemu_program_path();
+    std::string title = path != nullptr ? applicationTitleFor(path) : std::string();
+    std::free(path);
+    return title;
 }

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
-// "proj_potemu" for proj_potemu.js: the file's name without its extension, in lower case
-// but for its first letter.
+// applicationTitleFor of ApplicationTitleRule.h, lower-cased by the browser.
+std::string applicationTitleFor(std::string_view programPath);
+
+// "Proj_potemu" for proj_potemu.js.
 std::string applicationTitle();

@@ -16,8 +16,9 @@ extern "C" {
 // Elements are named by their ids in the page: "meslabel", "Button1" and so on.
 void potemu_set_text(const char *id, const char *text);
 void potemu_show_button(const char *id, int shown);
-// accessKey is 0 for none.
-void potemu_set_menu_item(const char *id, const char *caption, char accessKey);
+// A MenuCaption's parts; accessKey is 0 for none.
+void potemu_set_menu_item(const char *id, const char *text, const char *open, char accessKey,
+                          const char *close);
 int potemu_wants_access_keys();
 
 void potemu_move_picture(int left);
@@ -36,9 +37,13 @@ void potemu_message_box(BoxKind kind, const char *title, const char *text);
 FetchOutcome potemu_fetch(const char *name, double maxBytes, int *value, char **message);
 // Copies the bytes of the fetch that arrived last to `into` (null: nowhere) and lets them go.
 void potemu_take_fetched(std::uint8_t *into);
-// Both malloc'd, for the caller to free; null when there is no memory for them.
+// All malloc'd, for the caller to free; null when there is no memory for them.
 char *potemu_absolute_url(const char *name);
-char *potemu_application_title();
+// The engine script's path, its escapes undone: it stands for the program file.
+char *potemu_program_path();
+// The `length` bytes at `text`, the first `kept` as they are and the rest in the browser's
+// lower case.
+char *potemu_lower_case_after(const char *text, int length, int kept);
 
 // The run ends once the running handler has returned.
 void potemu_close_window();

@@ -5,7 +5,7 @@
 #include "ApplicationTitle.h"
 #include "Dom.h"
 #include "FormLayout.h"
-#include "FormTexts.h"
+#include "MenuCaption.h"
 #include "PictureFile.h"
 
 #include <emscripten.h>
@@ -43,8 +43,11 @@ std::vector<std::uint8_t> visiblePart(const Picture &picture, int &width, int &h
 TForm12::TForm12()
 {
     const bool accessKeys = potemu_wants_access_keys() != 0;
-    potemu_set_menu_item("N1", FormTexts::N1Caption, accessKeys ? FormTexts::N1AccessKey : 0);
-    potemu_set_menu_item("N2", FormTexts::N2Caption, accessKeys ? FormTexts::N2AccessKey : 0);
+    for (const Control item : {Control::N1, Control::N2}) {
+        const MenuCaption caption = menuCaption(item, accessKeys);
+        potemu_set_menu_item(item == Control::N1 ? "N1" : "N2", caption.text, caption.open,
+                             caption.accessKey, caption.close);
+    }
     FormCreate("Form12");
 }
 

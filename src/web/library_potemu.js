@@ -10,10 +10,10 @@ mergeInto(LibraryManager.library, {
     potemu_show_button: function (id, shown) {
         Potemu.showButton(UTF8ToString(id), shown !== 0);
     },
-    // void potemu_set_menu_item(const char *id, const char *caption, char accessKey)
-    potemu_set_menu_item: function (id, caption, accessKey) {
-        Potemu.setMenuItem(UTF8ToString(id), UTF8ToString(caption),
-                           accessKey ? String.fromCharCode(accessKey) : '');
+    // void potemu_set_menu_item(const char *id, const char *text, const char *open, char accessKey, const char *close)
+    potemu_set_menu_item: function (id, text, open, accessKey, close) {
+        Potemu.setMenuItem(UTF8ToString(id), UTF8ToString(text) + UTF8ToString(open),
+                           accessKey ? String.fromCharCode(accessKey) : '', UTF8ToString(close));
     },
     // int potemu_wants_access_keys()
     potemu_wants_access_keys: function () {
@@ -88,10 +88,16 @@ mergeInto(LibraryManager.library, {
     potemu_absolute_url: function (name) {
         return potemuNewString(new URL(UTF8ToString(name), document.baseURI).href);
     },
-    potemu_application_title__deps: ['$potemuNewString'],
-    // char *potemu_application_title()
-    potemu_application_title: function () {
-        return potemuNewString(Potemu.applicationTitle());
+    potemu_program_path__deps: ['$potemuNewString'],
+    // char *potemu_program_path()
+    potemu_program_path: function () {
+        return potemuNewString(Potemu.programPath());
+    },
+    potemu_lower_case_after__deps: ['$potemuNewString'],
+    // char *potemu_lower_case_after(const char *text, int length, int kept)
+    potemu_lower_case_after: function (text, length, kept) {
+        return potemuNewString(UTF8ToString(text, kept) +
+                               UTF8ToString(text + kept, length - kept).toLowerCase());
     },
     // void potemu_close_window()
     potemu_close_window: function () {

@@ -168,16 +168,17 @@ const Potemu = (() => {
             $('client').focus();
     }
 
-    function setMenuItem(id, caption, key) {
+    // MenuCaption's parts: the text with what opens the key, the key, and what closes it.
+    function setMenuItem(id, before, key, after) {
         const item = $(id);
-        item.textContent = caption;
+        item.textContent = before;
         if (!key) {
             item.removeAttribute('aria-keyshortcuts');
             return;
         }
         const letter = document.createElement('u');
         letter.textContent = key;
-        item.append('(', letter, ')');
+        item.append(letter, after);
         item.setAttribute('aria-keyshortcuts', `Alt+${key}`);
         accessKeys.set(`Key${key}`, Controls.indexOf(id));
     }
@@ -189,12 +190,8 @@ const Potemu = (() => {
         return /^(ja|zh|ko)(-|_|$)/i.test(language);
     }
 
-    function applicationTitle() {
-        const path = new URL(script ? script.src : location.href).pathname;
-        const stem = decodeURIComponent(path.slice(path.lastIndexOf('/') + 1)).split('.')[0];
-        const first = String.fromCodePoint(stem.codePointAt(0) || 0x20).trim();
-        return first + stem.slice(first.length).toLowerCase();
-    }
+    // The engine's own path stands for the program file's.
+    const programPath = () => decodeURIComponent(new URL(script ? script.src : location.href).pathname);
 
     function movePicture(left) {
         $('Image1').style.left = `${left}px`;
@@ -258,15 +255,14 @@ const Potemu = (() => {
             const box = $('box').content.firstElementChild.cloneNode(true);
             box.dataset.kind = kind === BoxKind.Error ? 'error'
                 : kind === BoxKind.Information ? 'information' : 'notice';
-            if (kind !== BoxKind.Notice) {
-                const icon = document.createElement('div');
-                icon.className = 'box-icon';
-                icon.setAttribute('role', 'img');
-                icon.setAttribute('aria-label', kind === BoxKind.Error ? 'エラー' : '情報');
-                box.querySelector('.box-body').prepend(icon);
-            }
-            if (kind === BoxKind.Error)
+            // The page holds both of the icon's words.
+            const icon = box.querySelector('.box-icon');
+            if (kind === BoxKind.Notice)
+                icon.remove();
+            if (kind === BoxKind.Error) {
+                icon.setAttribute('aria-label', icon.dataset.error);
                 box.setAttribute('role', 'alertdialog');
+            }
             box.querySelector('.box-title').textContent = title;
             box.querySelector('.box-text').textContent = text;
             const ok = box.querySelector('.box-ok');
@@ -362,7 +358,8 @@ const Potemu = (() => {
     // A game that never came and one that broke off are told apart.
     function stopped() {
         closed = halted = true;
-        $('closed-text').textContent = started ? '止まってしまいました' : '読み込めませんでした';
+        const words = $('closed-text');
+        words.textContent = words.dataset[started ? 'stopped' : 'notLoaded'];
         leavePage();
     }
 
@@ -445,7 +442,7 @@ const Potemu = (() => {
             started = true;
             markReady();
         },
-        setText, showButton, setMenuItem, wantsAccessKeys, applicationTitle, movePicture,
+        setText, showButton, setMenuItem, wantsAccessKeys, programPath, movePicture,
         showPicture, describePicture, repaintPicture, messageBox, fetchPicture, closeWindow,
         stopped,
     };

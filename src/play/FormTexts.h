@@ -30,4 +30,43 @@ constexpr const char *Restart = "はじめから";
 constexpr const char *Stopped = "止まってしまいました";
 constexpr const char *NotLoaded = "読み込めませんでした";
 
+// The platforms' own words for what goes wrong outside the story. The Windows program's window
+// that could not be made, before the reason and a full stop, and the reason where the system
+// gives none or only its number.
+constexpr const char *CannotCreateWindow = "Cannot create the window: ";
+constexpr const char *NoSystemReason = "the system gave no reason";
+constexpr const char *SystemError = "error ";
+// On the terminal, for the Linux program started where there is no display.
+constexpr const char *NoDisplay =
+    "proj_potemu: no display is available: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"
+    "Start the game from a desktop session, or on a virtual X display, for example:\n"
+    "  xvfb-run proj_potemu\n";
+constexpr const char *NoWaylandDisplay =
+    "proj_potemu: no Wayland display is available: WAYLAND_DISPLAY is not set.\n"
+    "Start the game from a Wayland desktop session.\n";
+// A picture over HTTP: the server that stalled, and a status, with a phrase of our own where
+// there is one, since HTTP/2 and HTTP/3 send none.
+constexpr const char *TimedOut = "timed out";
+constexpr const char *HttpStatus = "HTTP status ";
+struct StatusPhrase {
+    int status;
+    const char *phrase;
+};
+constexpr StatusPhrase HttpPhrases[] = {
+    {400, "Bad Request"},
+    {401, "Unauthorized"},
+    {403, "Forbidden"},
+    {404, "Not Found"},
+    {405, "Method Not Allowed"},
+    {408, "Request Timeout"},
+    {410, "Gone"},
+    {416, "Range Not Satisfiable"},
+    {429, "Too Many Requests"},
+    {500, "Internal Server Error"},
+    {501, "Not Implemented"},
+    {502, "Bad Gateway"},
+    {503, "Service Unavailable"},
+    {504, "Gateway Timeout"},
+};
+
 } // namespace FormTexts

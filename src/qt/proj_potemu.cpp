@@ -1,5 +1,6 @@
 // Starts the application, creates the window and runs the loop until the window closes.
 #include "ApplicationTitle.h"
+#include "FormTexts.h"
 #include "TForm12.h"
 
 #include <QApplication>
@@ -29,15 +30,9 @@ bool choosePlatformUnlessTold()
         return true;
     }
 #if POTEMU_X11
-    std::fputs("proj_potemu: no display is available: neither DISPLAY nor WAYLAND_DISPLAY is "
-               "set.\n"
-               "Start the game from a desktop session, or on a virtual X display, for example:\n"
-               "  xvfb-run proj_potemu\n",
-               stderr);
+    std::fputs(FormTexts::NoDisplay, stderr);
 #else
-    std::fputs("proj_potemu: no Wayland display is available: WAYLAND_DISPLAY is not set.\n"
-               "Start the game from a Wayland desktop session.\n",
-               stderr);
+    std::fputs(FormTexts::NoWaylandDisplay, stderr);
 #endif
     return false;
 }

@@ -3,6 +3,7 @@
 #include "PictureFile.h"
 
 #include "Dom.h"
+#include "FormTexts.h"
 #include "PictureError.h"
 #include "PictureRules.h"
 
@@ -16,23 +17,6 @@ namespace {
 using Owned = std::unique_ptr<char, decltype(&std::free)>;
 
 [[noreturn]] void fail(const std::string &reason) { throw PictureError(reason); }
-
-constexpr std::array<std::pair<int, const char *>, 14> Phrases = {{
-    {400, "Bad Request"},
-    {401, "Unauthorized"},
-    {403, "Forbidden"},
-    {404, "Not Found"},
-    {405, "Method Not Allowed"},
-    {408, "Request Timeout"},
-    {410, "Gone"},
-    {416, "Range Not Satisfiable"},
-    {429, "Too Many Requests"},
-    {500, "Internal Server Error"},
-    {501, "Not Implemented"},
-    {502, "Bad Gateway"},
-    {503, "Service Unavailable"},
-    {504, "Gateway Timeout"},
-}};
 
 // The page keeps the bytes until there is room for them here, so that they are never
 // held twice in the module's memory.
@@ -60,11 +44,11 @@ std::string PictureFile::statusReason(int status)
     for (auto rest = static_cast<unsigned>(status); at == digits.end() || rest > 0; rest /= 10)
         *--at = static_cast<char>('0' + rest % 10);
     const std::string code(at, digits.end());
-    for (const auto &phrase : Phrases) {
-        if (phrase.first == status)
-            return code + " " + phrase.second;
+    for (const FormTexts::StatusPhrase &phrase : FormTexts::HttpPhrases) {
+        if (phrase.status == status)
+            return code + " " + phrase.phrase;
     }
-    return "HTTP status " + code;
+    return FormTexts::HttpStatus + code;
 }
 
 std::vector<std::uint8_t> PictureFile::read(const std::string &fileName, std::int64_t maxBytes)
@@ -82,7 +66,7 @@ std::vector<std::uint8_t> PictureFile::read(const std::string &fileName, std::in
     case FetchOutcome::TooLarge:
         fail(PictureRules::FileTooLarge);
     case FetchOutcome::TimedOut:
-        fail(TimedOut);
+        fail(FormTexts::TimedOut);
     case FetchOutcome::OutOfMemory:
         fail(PictureRules::NoMemory);
     case FetchOutcome::NetworkError:

@@ -13,9 +13,7 @@ std::vector<std::uint8_t> read(const std::string &fileName, std::int64_t maxByte
 
 std::string absoluteUrl(const std::string &fileName);
 
-// "404 Not Found": the status with a phrase of our own, since HTTP/2 and HTTP/3 send none.
+// "404 Not Found": the status with FormTexts' phrase for it.
 std::string statusReason(int status);
-
-inline constexpr const char *TimedOut = "timed out";
 
 } // namespace PictureFile

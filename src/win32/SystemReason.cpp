@@ -2,6 +2,7 @@
 // themselves.
 #include "SystemReason.h"
 
+#include "FormTexts.h"
 #include "Utf16.h"
 
 #include <string_view>
@@ -13,7 +14,7 @@ std::string systemReason(DWORD error)
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, error, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
     if (length == 0 || buffer == nullptr)
-        return "error " + std::to_string(error);
+        return FormTexts::SystemError + std::to_string(error);
     std::wstring reason(buffer, length);
     LocalFree(buffer);
     // Japanese messages end with "。".
@@ -27,6 +28,6 @@ std::string creationFailure(DWORD error)
 {
     // A window whose creation fails may leave no error, which would read as success.
     const std::string reason =
-        error == ERROR_SUCCESS ? "the system gave no reason" : systemReason(error);
-    return "Cannot create the window: " + reason + ".";
+        error == ERROR_SUCCESS ? FormTexts::NoSystemReason : systemReason(error);
+    return FormTexts::CannotCreateWindow + reason + ".";
 }

@@ -121,9 +121,10 @@ class Prefix:
                                        "Start Menu", "Programs")
         self.shortcut = os.path.join(self.start_menu, TITLE + ".lnk")
 
-    def run(self, *args, env=None):
+    def run(self, *args, env=None, errors_too=False):
+        """The exit code and the output; with errors_too, what went to stderr as well."""
         process = self.desktop.wine(list(args), env=env, stdout=subprocess.PIPE,
-                                    stderr=subprocess.DEVNULL)
+                                    stderr=subprocess.STDOUT if errors_too else subprocess.DEVNULL)
         out, _ = process.communicate(timeout=120)
         return process.returncode, out
 
@@ -235,11 +236,23 @@ def expect_installed(prefix, exe, version):
     assert abs(entry["EstimatedSize"] - size / 1024) <= 12, \
         f"EstimatedSize is {entry['EstimatedSize']} KB for {size} bytes"
     # Wine writes what isn't ASCII in the console's code page, 932 under a Japanese locale.
-    code, out = prefix.run("uninstaller", "--list", env={"LC_ALL": "ja_JP.UTF-8"})
+    # Wine 8's uninstaller lists on stdout. Wine 10's lists on stderr and leaves out every
+    # entry whose name isn't ASCII, ours too: there the values read above are what is checked.
+    code, out = prefix.run("uninstaller", "--list", env={"LC_ALL": "ja_JP.UTF-8"},
+                           errors_too=True)
     assert code == 0
     listed = out.decode("cp932").splitlines()
-    assert f"net.potemu.Potemu|||{TITLE}" in listed, listed
+    if wine_major(prefix) >= 10:
+        print("note: Wine 10's uninstaller lists no entry whose name isn't ASCII")
+    else:
+        assert f"net.potemu.Potemu|||{TITLE}" in listed, listed
     return entry
+
+
+def wine_major(prefix):
+    """Wine's major version, from "wine-10.0 (Debian 10.0~repack-6)"."""
+    _, out = prefix.run("--version")
+    return int(out.decode().strip().removeprefix("wine-").split(".")[0])
 
 
 def installer(desktop, build_dir, inspector):

@@ -288,21 +288,11 @@ class Desktop(Buses, Events, Session):
             self.alt_f4(window)
 
     def alt_f4(self, window):
-        """Alt+F4, pressed until the window manager has taken it: the window is no longer shown.
-        KWin 5 now and then lets one pass and does nothing, the window still shown and active
-        and the program waiting for input, and takes the next at once, as a player presses
-        again. Each press let pass is told; the program's part is only the last."""
-        for press in range(1, 4):
-            self.key("alt+F4")
-            try:
-                wait_for(lambda: not self._viewable(window), ROOM / 3,
-                         f"{self.wm.name} to take Alt+F4")
-                return
-            except AssertionError:
-                print(f"note: {self.wm.name} let Alt+F4 press {press} pass, the window still "
-                      "shown", flush=True)
-        raise AssertionError(f"the window is still shown after three Alt+F4 presses under "
-                             f"{self.wm.name}")
+        """Alt+F4, once, and the window closed by it: whatever the program does before it ends,
+        its exit is held to its room from there."""
+        self.key("alt+F4")
+        wait_for(lambda: not self._viewable(window), ROOM,
+                 f"the window to close on Alt+F4 under {self.wm.name}")
 
     def _viewable(self, window):
         try:

@@ -53,6 +53,9 @@ class WindowManager:
     xwayland: tuple = ()
     # Whether the root window's pixels can be read; Xwayland's can't (BadMatch).
     reads_root: bool = True
+    # Whether the screen shows a window a while after it maps, and a click there before
+    # that is lost.
+    shows_late: bool = False
 
 
 REFRESH_MS = 1000 / 60
@@ -82,7 +85,8 @@ KNOWN = [
                   box_minimize=False, activates_at_map=True, composites=True, frame_drawn=True),
     # Mutter 48 draws the frames in a client of its own, mutter-x11-frames, with GTK 4.
     WindowManager("mutter", ("48",), MUTTER, frame=(0, 0, 39, 0), close_box="drawn",
-                  box_minimize=False, activates_at_map=True, composites=True, frame_drawn=True),
+                  box_minimize=False, activates_at_map=True, composites=True, frame_drawn=True,
+                  shows_late=True),
     WindowManager("kwin", ("5.27",), KWIN, frame=(0, 0, 41, 0), close_box="drawn",
                   box_minimize=True, activates_at_map=True, composites=True, env=XCB),
     WindowManager("kwin", ("6.3",), KWIN, frame=(1, 1, 36, 1), close_box="drawn",

@@ -218,11 +218,11 @@ class Game(AccessibleTree, Program):
         return None
 
     def wait_shown(self, window, what, shown=True):
-        """Waits until the screen shows the window, where a compositor draws it: mutter 48
-        shows a window only once its frames client has drawn the frame, and a click before
+        """Waits until the screen shows the window, on a desktop that shows it late: mutter
+        48 shows a window only once its frames client has drawn the frame, and a click before
         that goes to mutter's own stage and is lost. A player clicks what the screen shows.
         With shown=False, until the screen no longer shows it."""
-        if self.desktop.wm.composites and self.desktop.wm.reads_root:
+        if self.desktop.wm.shows_late and self.desktop.wm.reads_root:
             wait_for(lambda: self.desktop.shows(window) == shown, ROOM,
                      f"the screen to {'show' if shown else 'hide'} {what}")
 

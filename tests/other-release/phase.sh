@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The other Debian release's phase of ./potemu test: on Debian 12 the tests that a change of
 # release can break run in a Debian 13 root, and on Debian 13 in a Debian 12 one. The root is
-# cached in /var/cache/potemu/SUITE, refreshed each run and remade when its package list
-# changes; `tests/support/debian-root.sh remove /var/cache/potemu/SUITE` removes it.
+# cached in /var/cache/potemu/SUITE (POTEMU_ROOTS names another folder for it), refreshed
+# each run and remade when its package list changes;
+# `tests/support/debian-root.sh remove /var/cache/potemu/SUITE` removes it.
 #   phase.sh main     makes or refreshes the root, then builds and tests in it
 #   phase.sh timing   the root's timed tests, run in the timing phase
 # Exits 77, saying why, where it can't run (not root, another system, no archive); on CI an
@@ -25,7 +26,7 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "the other release: skipped, making its root needs root"
     exit 77
 fi
-root=/var/cache/potemu/$suite
+root=${POTEMU_ROOTS:-/var/cache/potemu}/$suite
 
 case "${1:-}" in
 main)

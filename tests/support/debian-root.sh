@@ -176,6 +176,8 @@ make_root() {
     shift 2
     local hash made
     hash=$(packages_hash "$suite" "$@")
+    local install=("$@")
+    host_cas && install+=(ca-certificates)
     made=$root/var/lib/potemu-root
     reach "$suite"
     if [ -e "$root" ] && [ "$(cat "$made" 2>/dev/null)" != "$hash" ]; then
@@ -209,13 +211,31 @@ make_root() {
         {
             in_root "$root" apt-get update -q &&
                 in_root "$root" apt-get upgrade -y -q &&
-                if [ $# -gt 0 ]; then
-                    in_root "$root" apt-get install -y -q --no-install-recommends "$@"
+                if [ ${#install[@]} -gt 0 ]; then
+                    in_root "$root" apt-get install -y -q --no-install-recommends "${install[@]}"
                 fi &&
                 in_root "$root" apt-get clean
         } >>"$root.log" 2>&1 || die "apt failed in $root; its log: $root.log"
+        trust_as_host "$root"
     )
     echo "$hash" >"$made"
+}
+
+# The root trusts the certificate authorities that this machine's administrator added, as
+# it resolves names as this machine does: where a proxy signs what it passes on, npm in the
+# root fails without them.
+local_cas=/usr/local/share/ca-certificates
+host_cas() {
+    [ -n "$(ls -A "$local_cas" 2>/dev/null)" ]
+}
+
+trust_as_host() {
+    local root=$1
+    host_cas || return 0
+    rm -rf --one-file-system "${root:?}$local_cas"
+    cp -a "$local_cas" "$root$local_cas"
+    in_root "$root" update-ca-certificates --fresh >>"$root.log" 2>&1 ||
+        die "update-ca-certificates failed in $root; its log: $root.log"
 }
 
 copy_source() {

@@ -13,6 +13,8 @@
 //                     with a window manager's late answer to a size the window replaced
 //   command ID CODE   posts WM_COMMAND with a control's notification CODE
 //   sendclick ID      sends BM_CLICK to a control, as an automation tool does, and waits
+//   watch             holds the game's process, so that its exit code outlives it
+//   exitcode MS       waits up to MS for the watched process to end; its exit code
 #include "Fonts.h"
 #include "Handles.h"
 #include "Utf16.h"
@@ -288,6 +290,31 @@ std::string hold(const std::wstring &path)
     return held == INVALID_HANDLE_VALUE ? "{\"held\":false}" : "{\"held\":true}";
 }
 
+// A game started through a shell link isn't the child of what started it: its own exit code
+// is known only to whoever holds its process.
+HANDLE watched = nullptr;
+
+std::string watch()
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(FindWindowW(L"TForm12", nullptr), &process);
+    if (watched != nullptr)
+        CloseHandle(watched);
+    watched = process == 0
+                  ? nullptr
+                  : OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+    return watched == nullptr ? "{\"watched\":false}" : "{\"watched\":true}";
+}
+
+std::string exitCode(DWORD milliseconds)
+{
+    DWORD code = 0;
+    if (watched == nullptr || WaitForSingleObject(watched, milliseconds) != WAIT_OBJECT_0 ||
+        !GetExitCodeProcess(watched, &code))
+        return "{\"ended\":false}";
+    return "{\"ended\":true,\"code\":" + std::to_string(code) + "}";
+}
+
 } // namespace
 
 int main()
@@ -342,6 +369,10 @@ int main()
             answer = sent ? "{\"sent\":true}" : "{\"sent\":false}";
         } else if (line.rfind("hold ", 0) == 0)
             answer = hold(widen(line.substr(5)));
+        else if (line == "watch")
+            answer = watch();
+        else if (line.rfind("exitcode ", 0) == 0)
+            answer = exitCode(static_cast<DWORD>(std::stoul(line.substr(9))));
         else if (line == "release") {
             if (held != INVALID_HANDLE_VALUE)
                 CloseHandle(held);

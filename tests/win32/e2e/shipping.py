@@ -2,6 +2,7 @@
     shipping.py WINE_DIR BUILD_DIR INSPECTOR zip|installer"""
 
 import os
+import signal
 import struct
 import subprocess
 import tempfile
@@ -104,6 +105,39 @@ def portable_zip(desktop, build_dir, inspector):
 
 
 # --- the installer ------------------------------------------------------------------------
+
+class LinkedGame(WinGame):
+    """The game started from its shortcut by `start /wait`, which hands a shell link on and
+    ends at once, Wine 8's with 0 and Wine 10's with 3, whatever the game does: the game's
+    own exit code comes from the inspector, which holds its process."""
+
+    def __init__(self, desktop, inspector, prefix):
+        self.ended = False
+        super().__init__(desktop, None, inspector, folder=prefix.folder, cwd=desktop.wine_dir,
+                         command=["start", "/wait", prefix.c_path(prefix.shortcut)])
+        try:
+            assert self.inspector.ask("watch")["watched"], "the inspector can't hold the game"
+        except BaseException:
+            self.remove()
+            raise
+
+    def wait_closed(self, timeout=None):
+        timeout = self.closing_time if timeout is None else timeout
+        seen = self.inspector.ask(f"exitcode {int(timeout * 1000)}")
+        assert seen["ended"], f"timed out after {timeout} s waiting for the program to end"
+        self.ended = True
+        return seen["code"]
+
+    def remove(self):
+        # A game left running stays in the group of the `start` that began it, which has
+        # ended by now.
+        if not self.ended:
+            try:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        super().remove()
+
 
 class Prefix:
     """The Windows suite's prefix, seen from both sides."""
@@ -272,8 +306,7 @@ def installer(desktop, build_dir, inspector):
     assert not os.path.exists(menus), "Wine wrote Linux menu entries"
 
     step("the game started from the shortcut, elsewhere, shows picture 01 after the call")
-    with WinGame(desktop, None, inspector, folder=prefix.folder, cwd=desktop.wine_dir,
-                 command=["start", "/wait", prefix.c_path(prefix.shortcut)]) as game:
+    with LinkedGame(desktop, inspector, prefix) as game:
         play_the_call(game)
 
     newer = version.rsplit(".", 1)[0] + "." + str(int(version.rsplit(".", 1)[1]) + 1)

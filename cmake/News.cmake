@@ -86,8 +86,9 @@ function(news_weekday date out)
     set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
-# debian/changelog's text: one entry a release, stamped at noon UTC of its day.
-function(potemu_debian_changelog package maintainer out)
+# debian/changelog's text: one entry a release, each packaged as Debian revision REVISION
+# for DISTRIBUTION, stamped at noon UTC of its day.
+function(potemu_debian_changelog package maintainer revision distribution out)
     set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
     set(text)
     foreach(version IN LISTS POTEMU_NEWS_VERSIONS)
@@ -101,7 +102,7 @@ function(potemu_debian_changelog package maintainer out)
         if(text)
             string(APPEND text "\n")
         endif()
-        string(APPEND text "${package} (${version}) unstable; urgency=medium\n\n")
+        string(APPEND text "${package} (${version}-${revision}) ${distribution}; urgency=medium\n\n")
         foreach(item IN LISTS POTEMU_NEWS_${version}_ITEMS)
             string(REPLACE "\n" "\n    " item "${item}")
             string(APPEND text "  * ${item}\n")

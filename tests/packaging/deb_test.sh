@@ -59,6 +59,22 @@ grep -Eq 'libqt6(core|gui|widgets)6' <<<"$depends" ||
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 
+# The version says which Debian release built the package, and the changelog's newest entry
+# says the same.
+# shellcheck disable=SC1091
+release=$(. /etc/os-release && echo "$ID $VERSION_ID $VERSION_CODENAME")
+case $release in
+"debian 12 "* | "debian 13 "*)
+    read -r _ number codename <<<"$release"
+    revision=1~deb${number}u1 distribution=$codename ;;
+*) revision=1 distribution=unstable ;;
+esac
+version=$(dpkg-deb -f "$deb" Version)
+[[ $version == *-"$revision" ]] || fail "version $version, built on $release, isn't revision $revision"
+newest=$(zcat "$root/usr/share/doc/potemu/changelog.Debian.gz" | head -n1)
+[ "$newest" = "potemu ($version) $distribution; urgency=medium" ] ||
+    fail "the changelog begins \"$newest\", not with $version for $distribution"
+
 desktop=$root/usr/share/applications/$app_id.desktop
 [ -f "$desktop" ] || fail "no desktop entry at ${desktop#"$root"}"
 [ -f "$root/usr/share/metainfo/$app_id.metainfo.xml" ] || fail "no metainfo"

@@ -30,9 +30,9 @@ Text above the first release is the file's own.
 set(PROJECT_VERSION 1.2.0)
 potemu_read_news(${SCRATCH}/NEWS.md)
 expect("the newest year" "${POTEMU_RELEASE_YEAR}" 2028)
-potemu_debian_changelog(potemu "A B <a@b.example>" changelog)
+potemu_debian_changelog(potemu "A B <a@b.example>" 1~deb13u1 trixie changelog)
 expect("the Debian changelog" "${changelog}" [[
-potemu (1.2.0) unstable; urgency=medium
+potemu (1.2.0-1~deb13u1) trixie; urgency=medium
 
   * Boiling takes longer; stirring is quicker.
   * Pictures with <masks> & gaps are refused,
@@ -40,7 +40,7 @@ potemu (1.2.0) unstable; urgency=medium
 
  -- A B <a@b.example>  Tue, 29 Feb 2028 12:00:00 +0000
 
-potemu (1.1.9) unstable; urgency=medium
+potemu (1.1.9-1~deb13u1) trixie; urgency=medium
 
   * First.
 

@@ -10,8 +10,9 @@
 #   debian-root.sh run ROOT [--source DIR] [NAME=VALUE...] -- COMMAND...
 #       Runs COMMAND in ROOT with /proc, /sys, /dev, /dev/pts, /dev/shm and a fresh /tmp and
 #       /run mounted. --source copies the files git tracks in DIR, as they stand in its work
-#       tree, to /srv/potemu in the root, where COMMAND starts; the copy's own build*/ folders
-#       are kept from run to run. CI and the NAME=VALUE pairs are passed in.
+#       tree (or, where DIR isn't a checkout, all of it but its build*/ folders), to
+#       /srv/potemu in the root, where COMMAND starts; the copy's own build*/ folders are kept
+#       from run to run. CI and the NAME=VALUE pairs are passed in.
 #   debian-root.sh remove ROOT
 #   debian-root.sh reach SUITE
 #       Exits 0 where the suite's archives answer; otherwise says why, exits 77.
@@ -244,9 +245,15 @@ copy_source() {
     # What was copied last time goes, but for the copy's own build folders.
     find "$copy" -mindepth 1 -maxdepth 1 ! -name 'build*' -exec rm -rf --one-file-system {} +
     # The files git tracks as they stand in the work tree; one deleted there isn't copied.
-    git -C "$source" ls-files -z --cached | (cd "$source" && while IFS= read -r -d '' file; do
-        [ -e "$file" ] || [ -L "$file" ] && printf '%s\0' "$file"
-    done) | tar -C "$source" --null --no-recursion -T - -cf - | tar -C "$copy" -xf -
+    # A tree that isn't a checkout, as a release's export, is copied whole but its builds.
+    # An export inside a checkout's build folder is no checkout of its own.
+    if [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$(readlink -f "$source")" ]; then
+        git -C "$source" ls-files -z --cached | (cd "$source" && while IFS= read -r -d '' file; do
+            [ -e "$file" ] || [ -L "$file" ] && printf '%s\0' "$file"
+        done)
+    else
+        (cd "$source" && find . -mindepth 1 -path './build*' -prune -o ! -type d -print0)
+    fi | tar -C "$source" --null --no-recursion -T - -cf - | tar -C "$copy" -xf -
 }
 
 run_in_root() {

@@ -4,7 +4,8 @@
 #   in-root.sh main     the three front ends built; the unit suites natively, under Wine and
 #                       under node; the sanitizer build's unit and openbox tests; the Qt
 #                       program's scenarios on the release's desktops; the shipped site
-#                       weighed and played in Chromium; the .deb packed, linted and installed
+#                       weighed and played in Chromium; the .deb packed, linted and installed;
+#                       the release's .deb built twice, to the same bytes
 #   in-root.sh timing   the Qt program's timed tests, one at a time
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/../.."
@@ -91,6 +92,11 @@ main)
             failed+=" package"
         part "the package, lintian and apt"
     fi
+    # The release's .deb for this release is built here: built twice, it must come out the
+    # same. On the root's own disk, as tmpfs lists a folder in another order.
+    SOURCE_DATE_EPOCH=${POTEMU_RELEASE_EPOCH:-$(date +%s)} TMPDIR=/var/tmp \
+        tests/release/reproducible.sh --linux . || failed+=" reproducible-deb"
+    part "the release's .deb, built twice"
     if [ -n "$failed" ]; then
         echo "$release: failed:$failed" >&2
         exit 1

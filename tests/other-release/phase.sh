@@ -37,7 +37,10 @@ main)
     "$helper" make "$root" "$suite" "${packages[@]}" || code=$?
     [ "$code" -eq 0 ] || exit "$code"
     echo "=== the $suite root took $((SECONDS - started)) s"
-    exec "$helper" run "$root" --source "$PWD" -- tests/other-release/in-root.sh main
+    # The commit's time, which the release's .deb is built with, as the release does.
+    epoch=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+    exec "$helper" run "$root" --source "$PWD" POTEMU_RELEASE_EPOCH="$epoch" -- \
+        tests/other-release/in-root.sh main
     ;;
 timing)
     [ -e "$root/var/lib/potemu-root" ] || {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# reproducible.sh SOURCE [SITE]
+# reproducible.sh [--linux] SOURCE [SITE]
 #
 # Builds the release of the checkout SOURCE twice, as two strangers would, and fails unless
 # the two give the same bytes. The builds differ in all that a builder's machine may: the
@@ -7,18 +7,26 @@
 # the time of building, the umask, the locale and the time zone. Only SOURCE_DATE_EPOCH,
 # the commit's time, is the same. For the first file that differs, diffoscope says how.
 # With SITE, the first build's web zip is unpacked there, so that the site's own tests test
-# the bytes that ship without building them a third time.
+# the bytes that ship without building them a third time. With --linux only the .deb is
+# built, and SOURCE may be a copy of a checkout's files, SOURCE_DATE_EPOCH given.
 set -euo pipefail
 
-checkout=$(readlink -f "${1:?usage: reproducible.sh SOURCE [SITE]}")
+what=()
+[ "${1:-}" != --linux ] || { what=(--linux); shift; }
+checkout=$(readlink -f "${1:?usage: reproducible.sh [--linux] SOURCE [SITE]}")
 site=${2:-}
 # A failed run leaves no older site behind to be tested as this one's.
 [ -z "$site" ] || rm -rf "$site"
-if ! git -C "$checkout" rev-parse --git-dir >/dev/null 2>&1; then
+if git -C "$checkout" rev-parse --git-dir >/dev/null 2>&1; then
+    SOURCE_DATE_EPOCH=$(git -C "$checkout" log -1 --format=%ct)
+    # The working tree as it is, tracked and new files alike.
+    list_tree() { git -C "$checkout" ls-files -z --cached --others --exclude-standard; }
+elif [ ${#what[@]} -gt 0 ] && [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+    list_tree() { (cd "$checkout" && find . -mindepth 1 -path './build*' -prune -o ! -type d -print0); }
+else
     echo "release_reproducible: skipped, $checkout is not a git checkout"
     exit 77
 fi
-SOURCE_DATE_EPOCH=$(git -C "$checkout" log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
 
 first=$(mktemp -d "${TMPDIR:-/tmp}/potemu-release-1.XXXXXX")
@@ -27,13 +35,11 @@ second=$(mktemp -d /dev/shm/potemu-release-2.XXXXXX 2>/dev/null ||
     mktemp -d "${TMPDIR:-/tmp}/potemu-release-2.XXXXXX")
 trap 'rm -rf "$first" "$second"' EXIT
 
-# The working tree as it is, tracked and new files alike, written in the given order and
-# dated the moment it is written.
+# The tree written in the given order and dated the moment it is written.
 export_tree() {
     local order=$1 into=$2
     mkdir -p "$into"
-    git -C "$checkout" ls-files -z --cached --others --exclude-standard |
-        sort -z $order |
+    list_tree | sort -z $order |
         tar -C "$checkout" --null --files-from=- --ignore-failed-read -cf - |
         tar -C "$into" --touch -xf -
 }
@@ -48,7 +54,8 @@ release_in() {
     echo "=== a build in $dir (umask $mask, $locale, $zone)"
     export_tree "$order" "$dir/source"
     (umask "$mask" && LC_ALL=$locale TZ=$zone \
-        "$dir/source/packaging/release.sh" "$dir/source" "$dir/build" "$dir/dist") >"$dir/log" 2>&1 ||
+        "$dir/source/packaging/release.sh" "${what[@]}" "$dir/source" "$dir/build" "$dir/dist") \
+        >"$dir/log" 2>&1 ||
         { tail -50 "$dir/log"; exit 1; }
 }
 release_in "$first" "" 022 C.UTF-8 UTC
@@ -76,6 +83,8 @@ if [ ${#differing[@]} -gt 0 ]; then
         "$first/dist/${differing[0]}" "$second/dist/${differing[0]}" || true
     exit 1
 fi
-cmp -s "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS" || { echo "FAIL: SHA256SUMS differs"; exit 1; }
+for file in SHA256SUMS BUILDINFO; do
+    cmp -s "$first/dist/$file" "$second/dist/$file" || { echo "FAIL: $file differs"; exit 1; }
+done
 echo "The two builds made the same bytes:"
 cat "$first/dist/SHA256SUMS"

@@ -200,6 +200,7 @@ class Game(AccessibleTree, Program):
                 # KWin places the window after it maps: a click before lands elsewhere.
                 wait_for(lambda: desktop.active_window() == self.window.id, ROOM,
                          f"{desktop.wm.name} to activate the window")
+            self.wait_placed(self.window, self.frame(), "the window")
             self.wait_shown(self.window, "the window")
         except BaseException:
             self.remove()
@@ -226,10 +227,27 @@ class Game(AccessibleTree, Program):
             wait_for(lambda: self.desktop.shows(window) == shown, ROOM,
                      f"the screen to {'show' if shown else 'hide'} {what}")
 
+    def wait_placed(self, window, accessible, what):
+        """Waits until the program tells the accessibility bus the place where the X server
+        has the window. Qt learns where the window manager put a window only from its
+        configure notices, which on a loaded machine it may not have taken in by the
+        activation: meanwhile the controls' places are those of the window before it was
+        placed, and a click at them lands beside it."""
+        told = [None, None]
+
+        def placed():
+            told[:] = [self.extents(accessible)[:2], self.desktop.root_position(window)]
+            # A fractional scale rounds the bus's whole device-independent pixels.
+            return all(abs(a - b) <= self.scale for a, b in zip(*told))
+
+        wait_for(placed, ROOM, lambda: f"the accessibility bus to place {what} where the X "
+                                       f"server has it: it says {told[0]}, the server {told[1]}")
+
     def box(self, title, timeout=ROOM):
         found = super().box(title, timeout)
         window = wait_for(lambda: self._own_window(title), timeout,
                           f"the X window of the box titled {title!r}")
+        self.wait_placed(window, found.accessible, f"the box titled {title!r}")
         self.wait_shown(window, f"the box titled {title!r}")
         return found
 

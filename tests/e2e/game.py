@@ -262,6 +262,10 @@ class Game(AccessibleTree, Program):
     def parts(self):
         """The menu items, the picture area, the label and the three buttons."""
         frame = self.frame()
+        if frame is None:
+            ended = self.process.poll()
+            raise AssertionError("the window is gone from the accessibility tree" + (
+                "" if ended is None else f": the program ended with exit code {ended}"))
         menu_bar = client = None
         for child in frame:
             if child.getRole() == self.atspi.ROLE_MENU_BAR:

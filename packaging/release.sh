@@ -47,18 +47,23 @@ release=(-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DPOTEMU_REPRODUCIBLE=ON
 # One line of BUILDINFO: the file, the release, and the packages of the compiler that BUILD
 # was configured with and of the other tools named.
 built_with() {
-    local file=$1 build=$2 compiler package tools=()
+    local file=$1 build=$2 compiler package system list tools=()
     shift 2
     # A toolchain file's compiler isn't in the cache; what CMake found is here.
     compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' \
         "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake)
     compiler=$(dpkg-query -S "$(readlink -f "$(command -v "$compiler")")" | head -1 | cut -d: -f1)
     for package in "$compiler" "$@"; do
-        tools+=("$package $(dpkg-query -W -f='${Version}' "$package")")
+        tools+=("$package $(dpkg-query -W -f='${Version}' "$package" 2>/dev/null ||
+            echo '(not installed)')")
     done
+    # Debian's point release is in debian_version alone; a derivative's is its own name.
     # shellcheck disable=SC1091
-    echo "$file: Debian $(cat /etc/debian_version) ($(. /etc/os-release && echo "$VERSION_CODENAME"));" \
-        "$(IFS=,; echo "${tools[*]}" | sed 's/,/, /g')"
+    system=$(. /etc/os-release && if [ "$ID" = debian ]; then
+        echo "Debian $(cat /etc/debian_version) ($VERSION_CODENAME)"
+    else echo "$PRETTY_NAME"; fi)
+    list=$(printf "%s, " "${tools[@]}")
+    echo "$file: $system; ${list%, }"
 }
 
 echo "--- Linux"

@@ -4,7 +4,9 @@
 # cached in /var/cache/potemu/SUITE (POTEMU_ROOTS names another folder for it), refreshed
 # each run and remade when its package list changes;
 # `tests/support/debian-root.sh remove /var/cache/potemu/SUITE` removes it.
-#   phase.sh main     makes or refreshes the root, then builds and tests in it
+#   phase.sh make     makes or refreshes the root
+#   phase.sh tests    builds and tests in the root that make made
+#   phase.sh main     both
 #   phase.sh timing   the root's timed tests, run in the timing phase
 # Exits 77, saying why, where it can't run (not root, another system, no archive); on CI an
 # archive out of reach fails instead.
@@ -28,29 +30,37 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 root=${POTEMU_ROOTS:-/var/cache/potemu}/$suite
 
-case "${1:-}" in
-main)
-    started=$SECONDS
+make_root() {
+    local started=$SECONDS code=0 packages
     # Every package the tests need, so that the root is made once for them all.
     mapfile -t packages < <(./potemu packages)
-    code=0
     "$helper" make "$root" "$suite" "${packages[@]}" || code=$?
     [ "$code" -eq 0 ] || exit "$code"
     echo "=== the $suite root took $((SECONDS - started)) s"
-    # The commit's time, which the release's .deb is built with, as the release does.
-    epoch=$(git log -1 --format=%ct 2>/dev/null || date +%s)
-    exec "$helper" run "$root" --source "$PWD" POTEMU_RELEASE_EPOCH="$epoch" -- \
-        tests/other-release/in-root.sh main
-    ;;
-timing)
+}
+
+run_in_root() {
     [ -e "$root/var/lib/potemu-root" ] || {
-        echo "the other release: its timing tests skipped, its root isn't made"
+        echo "the other release: its $1 tests skipped, its root isn't made"
         exit 77
     }
-    exec "$helper" run "$root" --source "$PWD" -- tests/other-release/in-root.sh timing
+    # The commit's time, which the release's .deb is built with, as the release does.
+    local epoch
+    epoch=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+    exec "$helper" run "$root" --source "$PWD" POTEMU_RELEASE_EPOCH="$epoch" -- \
+        tests/other-release/in-root.sh "$1"
+}
+
+case "${1:-}" in
+make) make_root ;;
+tests) run_in_root main ;;
+main)
+    make_root
+    run_in_root main
     ;;
+timing) run_in_root timing ;;
 *)
-    echo "usage: tests/other-release/phase.sh main | timing" >&2
+    echo "usage: tests/other-release/phase.sh make | tests | main | timing" >&2
     exit 2
     ;;
 esac

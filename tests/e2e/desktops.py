@@ -240,6 +240,15 @@ class Desktop(Buses, Events, Session):
         self._bind()
         self.start_events()
 
+    def wait_shown(self, window, what, shown=True):
+        """Waits until the screen shows the window, on a desktop that shows it late: mutter
+        48 shows a window only once its frames client has drawn the frame, and a click before
+        that goes to mutter's own stage and is lost. A player clicks what the screen shows.
+        With shown=False, until the screen no longer shows it."""
+        if self.wm.shows_late and self.wm.reads_root:
+            wait_for(lambda: self.shows(window) == shown, ROOM,
+                     f"the screen to {'show' if shown else 'hide'} {what}")
+
     def click_close_button(self, window):
         """Clicks the close box at the right end of the frame's title bar."""
         frame_x, frame_y, frame_width, _ = self.frame_rect(window)

@@ -9,7 +9,6 @@ import sys
 import tempfile
 import traceback
 
-from Xlib import X
 
 import tables
 from accessibility import AccessibleTree
@@ -207,25 +206,10 @@ class Game(AccessibleTree, Program):
             raise
 
     def _own_window(self, title=TITLE):
-        pid_atom = self.desktop.x.intern_atom("_NET_WM_PID")
-        for window in self.desktop.windows_titled(title):
-            try:
-                pid = window.get_full_property(pid_atom, X.AnyPropertyType)
-                if pid is not None and pid.value[0] == self.process.pid \
-                        and self.desktop.mapped(window):
-                    return window
-            except Exception:
-                continue
-        return None
+        return self.desktop.window_of(self.process.pid, title)
 
     def wait_shown(self, window, what, shown=True):
-        """Waits until the screen shows the window, on a desktop that shows it late: mutter
-        48 shows a window only once its frames client has drawn the frame, and a click before
-        that goes to mutter's own stage and is lost. A player clicks what the screen shows.
-        With shown=False, until the screen no longer shows it."""
-        if self.desktop.wm.shows_late and self.desktop.wm.reads_root:
-            wait_for(lambda: self.desktop.shows(window) == shown, ROOM,
-                     f"the screen to {'show' if shown else 'hide'} {what}")
+        self.desktop.wait_shown(window, what, shown)
 
     def wait_placed(self, window, accessible, what):
         """Waits until the program tells the accessibility bus the place where the X server

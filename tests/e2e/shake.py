@@ -35,8 +35,8 @@ class Window:
     def __init__(self, session, program, managed=False, scale=1):
         self.session, self.program, self.x = session, program, session.x
         self.scale = scale
-        self.window = session.wait_for_window(TITLE)
-        wait_for(lambda: session.mapped(self.window), ROOM, "the window to be shown")
+        self.window = wait_for(lambda: session.window_of(program.process.pid, TITLE), ROOM,
+                               f"a window titled {TITLE!r} to be shown")
         if managed:
             # Placed and activated: KWin moves the window after it maps.
             wait_for(lambda: session.active_window() == self.window.id, ROOM,
@@ -68,6 +68,9 @@ class Window:
 
     def move(self, x, y):
         self.session.move(self.left + self.device(x), self.top + self.device(y))
+
+    def point_at(self, x, y):
+        self.session.point_at(self.window, self.left + self.device(x), self.top + self.device(y))
 
     def click_as_a_hand(self, x, y, rng):
         """Comes onto the place from off the buttons and clicks it there a moment later, as
@@ -181,6 +184,9 @@ def calling(session, binary, pictures, scale=1, seen=False):
     try:
         window = Window(session, program, managed=getattr(session, "wm", None) is not None,
                         scale=scale)
+        if hasattr(session, "wait_shown"):
+            session.wait_shown(window.window, "the window")
+        window.point_at(*BUTTON3)
         window.click(*BUTTON3)
         window.wait_for_picture(1, "picture 01 after the call")
         yield window

@@ -113,6 +113,24 @@ class Session(Processes):
         wait_for(lambda: not self.root.query_pointer().mask & mask, 10,
                  "the window manager to let the click through")
 
+    def top_level(self, window):
+        """The root's child that holds the window: its frame, where a window manager framed it."""
+        while True:
+            parent = window.query_tree().parent
+            if parent.id == self.root.id:
+                return window
+            window = parent
+
+    def point_at(self, window, x, y):
+        """Moves the pointer to (x, y) and waits until the window is the one there. A window
+        that the window manager has yet to raise there loses a click, to the window manager's
+        own window: mutter 48 raises a new window over that only once its frames client has
+        drawn the frame, and Xwayland gives no screen to see it on."""
+        self.move(x, y)
+        top = self.top_level(window).id
+        wait_for(lambda: getattr(self.root.query_pointer().child, "id", None) == top, ROOM,
+                 "the window to be the one under the pointer")
+
     def button(self, pressed, button=1):
         """Presses or releases a pointer button alone, for a press held while the pointer
         moves."""
@@ -240,6 +258,20 @@ class Session(Processes):
 
     def wait_for_window(self, title, timeout=ROOM):
         return wait_for(lambda: self.windows_titled(title), timeout, f"a window titled {title!r}")[0]
+
+    def window_of(self, pid, title):
+        """The mapped window titled so of the process pid, or None: a window of a program that
+        has just ended may linger a moment, and mutter 48's frames client gives each frame its
+        window's title."""
+        pid_atom = self.x.intern_atom("_NET_WM_PID")
+        for window in self.windows_titled(title):
+            try:
+                value = window.get_full_property(pid_atom, X.AnyPropertyType)
+                if value is not None and value.value[0] == pid and self.mapped(window):
+                    return window
+            except Exception:  # windows come and go while we look
+                continue
+        return None
 
     def has_focus(self, window):
         """Whether the X server gives the keys to this window or one inside it: a window

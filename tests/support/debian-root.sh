@@ -153,6 +153,8 @@ mount_root() {
     mount -t tmpfs -o mode=1777 tmpfs "$root/tmp" && mounted+=("$root/tmp")
     mount -t tmpfs -o mode=755 tmpfs "$root/run" && mounted+=("$root/run")
     mkdir -p "$root/run/lock"
+    # What systemd-tmpfiles makes at boot: mutter won't start Xwayland without it.
+    mkdir -m 1777 "$root/tmp/.X11-unix" "$root/tmp/.ICE-unix"
 }
 
 unmount_root() {

@@ -125,7 +125,8 @@ def boxes(desktop, game):
         assert icons, "the information box has no icon"
         wait_for(lambda: desktop.uniform_colour(*icons[0]["rect"]) is None, ROOM,
                  lambda: f"the information box's icon to show at {icons[0]['rect']}, in a box "
-                         f"at {box['rect']}; the boxes are now at "
+                         f"at {box['rect']}, which is all "
+                         f"{desktop.uniform_colour(*icons[0]['rect'])}; the boxes are now at "
                          f"{[b['rect'] for b in game.state()['boxes']]}")
         buttons = [c for c in box["controls"] if c["class"].lower() == "button"]
         assert [b["text"] for b in buttons] == ["OK"], buttons

@@ -173,6 +173,24 @@ class Buses:
 
         self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Qt asks for the accessibility bus as it starts and waits for the answer: a program
+        # that asks before the launcher holds its name waits for D-Bus to start another one,
+        # which on a loaded machine took longer than a window is waited for.
+        from gi.repository import Gio, GLib
+        session = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+
+        def launched():
+            return session.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                     "org.freedesktop.DBus", "NameHasOwner",
+                                     GLib.Variant("(s)", ("org.a11y.Bus",)),
+                                     GLib.VariantType("(b)"), Gio.DBusCallFlags.NONE, 5000,
+                                     None).unpack()[0]
+        try:
+            wait_for(launched, ROOM, "the accessibility bus's launcher to take its name")
+        finally:
+            session.close_sync(None)
 
     def _bind(self):
         self._stop_pumping = bind_accessibility(self)

@@ -22,9 +22,13 @@ phase_result() {
     echo "unknown"
 }
 
-# CTest's closing list of failures: "  12 - e2e_smoke (Failed)".
+# CTest's closing list of failures, "  12 - e2e_smoke (Failed)   e2e", whose labels may
+# follow; not its list of the tests that didn't run, which looks the same.
 failed_tests() {
-    sed -n 's/^[[:space:]]*[0-9][0-9]* - \([^ ]*\) (.*)$/\1/p' "$1" | sort -u | tr '\n' ' '
+    awk '/^The following tests FAILED:/ { listing = 1; next }
+         listing && match($0, /^[[:space:]]*[0-9]+ - [^ ]+ \(/) {
+             sub(/^[[:space:]]*[0-9]+ - /, ""); sub(/ \(.*/, ""); print; next }
+         { listing = 0 }' "$1" | sort -u | tr '\n' ' '
 }
 
 run_phase() {

@@ -30,6 +30,14 @@ def bind_accessibility(session):
     return while_waiting(pump)
 
 
+def bus_at(address):
+    """A connection to the D-Bus message bus at the address."""
+    from gi.repository import Gio
+    return Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+        | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+
+
 def do_action_unawaited(bus, name, path):
     """An accessible's first action, sent on the accessibility bus `bus` to its program's
     `name` and its object `path`. A menu item's handler runs inside the call, and a box it

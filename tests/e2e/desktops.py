@@ -15,7 +15,7 @@ from dataclasses import dataclass
 
 from Xlib import X, display as xdisplay
 
-from accessibility import Events, bind_accessibility
+from accessibility import Events, bind_accessibility, bus_at
 from processes import ROOM, Processes, plain_locale, wait_for
 from xsession import Session
 
@@ -177,9 +177,7 @@ class Buses:
         # that asks before the launcher holds its name waits for D-Bus to start another one,
         # which on a loaded machine took longer than a window is waited for.
         from gi.repository import Gio, GLib
-        session = Gio.DBusConnection.new_for_address_sync(
-            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        session = bus_at(address)
 
         def launched():
             return session.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",

@@ -9,7 +9,6 @@ import sys
 import tempfile
 import traceback
 
-
 import tables
 from accessibility import AccessibleTree
 from processes import ROOM, wait_for

@@ -41,6 +41,7 @@ class Window:
             # Placed and activated: KWin moves the window after it maps.
             wait_for(lambda: session.active_window() == self.window.id, ROOM,
                      "the window manager to activate the window")
+            session.wait_shown(self.window, "the window")
         geometry = self.window.get_geometry()
         origin = self.window.translate_coords(self.x.screen().root, 0, 0)
         # The client area is the bottom of the window, under the menu bar.
@@ -184,8 +185,6 @@ def calling(session, binary, pictures, scale=1, seen=False):
     try:
         window = Window(session, program, managed=getattr(session, "wm", None) is not None,
                         scale=scale)
-        if hasattr(session, "wait_shown"):
-            session.wait_shown(window.window, "the window")
         window.point_at(*BUTTON3)
         window.click(*BUTTON3)
         window.wait_for_picture(1, "picture 01 after the call")

@@ -16,6 +16,7 @@ import sys
 
 from gi.repository import Gio, GLib
 
+from accessibility import bus_at
 from harness import (CLIENT_SIZE, REFRESH_MS, ROOM, TITLE, Program, Weston, do_action_unawaited,
                      report, step, wait_for, write_test_pictures)
 from story import BYE, CALL, CREDITS_ITEM, CREDITS_TITLE, QUIT_ITEM, TALK, TOUCH
@@ -53,16 +54,11 @@ class AccessibleGame(Program):
 
     @staticmethod
     def _a11y_bus(weston):
-        session = Gio.DBusConnection.new_for_address_sync(
-            weston.env["DBUS_SESSION_BUS_ADDRESS"],
-            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        session = bus_at(weston.env["DBUS_SESSION_BUS_ADDRESS"])
         address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
                                     "GetAddress", None, GLib.VariantType("(s)"),
                                     Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
-        return Gio.DBusConnection.new_for_address_sync(
-            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        return bus_at(address)
 
     def parts(self):
         found = {"buttons": [], "menu": []}

@@ -77,8 +77,8 @@ built_with "$deb" "$work/linux" qt6-base-dev cmake dpkg-dev >"$work/BUILDINFO"
 
 if [ "$what" = both ]; then
     echo "--- Linux, on $other"
-    mapfile -t packages < <(cd "$source" && ./potemu packages)
-    "$source/tests/support/debian-root.sh" make "$root" "$other" "${packages[@]}"
+    # Made as the tests' phase makes it, so that both keep the one root.
+    POTEMU_ROOTS=$(dirname "$root") "$source/tests/other-release/phase.sh" make
     # The root keeps its copy's build folders: last time's must not be taken for this one's.
     rm -rf --one-file-system "$root/srv/potemu/build-release"
     "$source/tests/support/debian-root.sh" run "$root" --source "$source" \
